@@ -11,19 +11,6 @@
 
 namespace Kor {
 
-PoseFormat poseFormatOf(const std::string& path) {
-    if (path.size() < 4) {
-        return PoseFormat::Text;
-    }
-    std::string last = path.substr(path.size() - 4);
-    for (char& c : last) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return last == ".bin" || last == ".dat" ? PoseFormat::Binary : PoseFormat::Text;
-}
-
 bool PoseFileReader::open(const std::string& path) {
     const PoseFormat format = poseFormatOf(path);
     auto file = std::make_unique<std::ifstream>();

@@ -11,14 +11,9 @@
 #include "analysis/Types.h"
 #include "serialize/DecimalScanner.h"
 #include "serialize/IOStreamInputStream.h"
+#include "serialize/PoseFormat.h"
 
 namespace Kor {
-
-enum class PoseFormat { Text = 1, Binary = 2 };
-
-// Binary when the last four characters, ASCII letters folded to lower case, are ".bin" or
-// ".dat"; text otherwise.
-PoseFormat poseFormatOf(const std::string& path);
 
 class PoseFileReader {
 public:

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace OrvaneConvert;
+using namespace Kor::formats;
 
 // A camera trajectory of `poses` poses in a temporary file, removed at exit.
 class CameraFile {

@@ -21,8 +21,8 @@
 #include "analysis/Matrix3.h"
 #include "analysis/Orthonormal.h"
 #include "app/PoseFileReader.h"
+#include "formats/PoseWriter.h"
 #include "tools/orvane-convert/Conversion.h"
-#include "tools/orvane-convert/PoseWriter.h"
 
 namespace OrvaneFuzz {
 
@@ -85,21 +85,21 @@ inline int checkConversion(const FormatLayout& layout, const uint8_t* data, size
     settings.format = layout.format;
     settings.origin =
         data[0] & 1 ? OrvaneConvert::TimeOrigin::Absolute : OrvaneConvert::TimeOrigin::Relative;
-    settings.period = OrvaneConvert::DecimalTime{false, 1u + (data[0] >> 4), -2 - (data[0] & 1)};
+    settings.period = Kor::formats::DecimalTime{false, 1u + (data[0] >> 4), -2 - (data[0] & 1)};
     const std::size_t capacity = std::size_t{16} << ((data[0] >> 1) & 7);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::vector<OrvaneConvert::OrvanePose> poses;
     std::string written;
     // Small blocks, so that several are handed on.
-    OrvaneConvert::PoseWriter writer(
+    Kor::formats::PoseWriter writer(
         Kor::PoseFormat::Text,
         [&written](std::string_view bytes) {
             written += bytes;
             return true;
         },
         capacity);
-    OrvaneConvert::LineReader lines(OrvaneConvert::readFromMemory(text), capacity);
+    Kor::formats::LineReader lines(Kor::formats::readFromMemory(text), capacity);
     const OrvaneConvert::ConversionReport report =
         OrvaneConvert::convertLines(lines, settings, [&](const OrvaneConvert::OrvanePose& pose) {
             poses.push_back(pose);

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed.error.empty() || options.help) {
         return 0;
     }
-    const double period = OrvaneConvert::toSeconds(options.conversion.period);
+    const double period = Kor::formats::toSeconds(options.conversion.period);
     if (options.input.empty() || options.output.empty() || !(period > 0) ||
         !std::isfinite(period) || Kor::isSplinePath(options.output)) {
         std::abort();

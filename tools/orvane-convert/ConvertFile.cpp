@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/orvane-convert/OutputFile.h"
-#include "tools/orvane-convert/PoseWriter.h"
+#include "PlatformLib/OutputFile.h"
+#include "formats/PoseWriter.h"
 
 namespace OrvaneConvert {
 
@@ -59,14 +59,14 @@ FileConversion convertFile(const ConvertOptions& options) {
         result.error = "cannot read " + result.inputName + ": " + std::strerror(errno);
         return result;
     }
-    OutputFile output;
+    Kor::OutputFile output;
     if (!output.open(options.output)) {
         result.error = output.error();
         return result;
     }
-    PoseWriter writer(options.outputForm,
-                      [&output](std::string_view bytes) { return output.write(bytes); });
-    LineReader lines(readFromDescriptor(input.fd()));
+    Kor::formats::PoseWriter writer(
+        options.outputForm, [&output](std::string_view bytes) { return output.write(bytes); });
+    Kor::formats::LineReader lines(Kor::formats::readFromDescriptor(input.fd()));
     result.report = convertLines(lines, options.conversion,
                                  [&writer](const OrvanePose& pose) { return writer.write(pose); });
     result.written = result.report.succeeded() && writer.finish() && output.commit();

@@ -76,7 +76,7 @@ ParsedOptions parseConvertOptions(const std::vector<std::string>& arguments) {
             value = arguments[++i];
         }
         if (name == "--from") {
-            const std::optional<InputFormat> format = inputFormatNamed(*value);
+            const std::optional<InputFormat> format = Kor::formats::inputFormatNamed(*value);
             if (!format) {
                 return failed("--from takes tum, kitti or euroc, not '" + *value + "'");
             }

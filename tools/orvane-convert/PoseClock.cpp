@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "tools/orvane-convert/Fields.h"
+#include "formats/Fields.h"
 
 namespace OrvaneConvert {
+
+using Kor::formats::quotedField;
 
 namespace {
 

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/orvane-convert/PoseLine.h"
+#include "formats/PoseLine.h"
 
 namespace OrvaneConvert {
+
+using Kor::formats::DecimalTime;
+using Kor::formats::PoseLine;
 
 enum class TimeOrigin { Relative, Absolute };
 

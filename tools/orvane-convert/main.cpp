@@ -13,7 +13,7 @@ using namespace OrvaneConvert;
 void report(const FileConversion& result, const std::string& output) {
     const ConversionReport& lines = result.report;
     const char* input = result.inputName.c_str();
-    for (const RefusedLine& refused : lines.refused) {
+    for (const Kor::formats::RefusedLine& refused : lines.refused) {
         std::fprintf(stderr, "orvane-convert: %s:%llu: %s\n", input,
                      static_cast<unsigned long long>(refused.line), refused.reason.c_str());
     }

@@ -14,6 +14,8 @@
 namespace {
 
 using namespace OrvaneConvert;
+using Kor::formats::LineReader;
+using Kor::formats::readFromMemory;
 using OrvaneTest::cameraCases;
 
 struct Converted {
