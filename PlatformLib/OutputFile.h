@@ -1,11 +1,15 @@
 #pragma once
-// The converter's output file, replaced only when the conversion succeeds.
+// A file written whole or not at all.
 //
-// A regular file (or a new one) is written under a temporary name in the same folder and
-// renamed over the output by commit(), so that a conversion that fails part way, or a full
-// disk, leaves what was there before and no cut file that passes for a whole one. Standard
-// output ("-") and paths that are not regular files (/dev/null, a FIFO) are written in place.
-// A file that is replaced keeps its permissions; one the user may not write is refused.
+// A regular file (or a new one) is written under a hidden temporary name in the same folder and
+// renamed over the output by commit(), so that a write that fails part way, or a full disk,
+// leaves what was there before and no cut file that passes for a whole one. The file is synced
+// before the rename and the folder after it, so that a power loss leaves the old file or the
+// new one, never an empty one. Ctrl+C, SIGTERM or a closed terminal remove the temporary file
+// before the process ends. Standard output ("-") and paths that are not regular files
+// (/dev/null, a FIFO) are written in place. Through a symbolic link the file it names is
+// written (made when it does not exist yet); a file that is replaced keeps its permissions,
+// and one the user may not write is refused.
 
 #include <string>
 #include <string_view>
@@ -30,7 +34,7 @@ public:
 
     const std::string& error() const { return mError; }
     // True for standard output and paths that are not regular files: what was written there
-    // stays, even when the conversion fails.
+    // stays, even when the write fails.
     bool writesInPlace() const { return mInPlace; }
 
 private:
@@ -39,6 +43,7 @@ private:
     int mFd = -1;
     bool mOwnsFd = false;
     bool mInPlace = false;
+    int mCleanupSlot = -1;   // where the signal handlers find the temporary file's name
     std::string mPath;       // as given, for messages
     std::string mTarget;     // the file the temporary one replaces
     std::string mTemporary;  // empty when written in place

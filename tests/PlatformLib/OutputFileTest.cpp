@@ -2,7 +2,12 @@
 #include "PlatformLib/OutputFile.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -44,17 +49,52 @@ TEST(OutputFile, ACommitReplacesTheFileKeepingItsPermissions) {
     EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
-TEST(OutputFile, ThroughALinkTheFileItNamesIsReplaced) {
+TEST(OutputFile, ThroughALinkTheFileItNamesIsWrittenEvenWhenItIsNotThereYet) {
     OrvaneTest::TempDir dir;
     const std::string target = dir.write("target.txt", "earlier");
-    const fs::path link = dir.path() / "link.txt";
-    fs::create_symlink("target.txt", link);
-    OutputFile output;
-    ASSERT_TRUE(output.open(link.string()));
-    ASSERT_TRUE(output.write("new"));
-    ASSERT_TRUE(output.commit());
-    EXPECT_TRUE(fs::is_symlink(link));
+    fs::create_directory(dir.path() / "sub");
+    // Relative to the link's own folder, not to the working directory.
+    fs::create_symlink("target.txt", dir.path() / "link.txt");
+    fs::create_symlink("../later.txt", dir.path() / "sub" / "dangling.txt");
+    for (const fs::path& link : {dir.path() / "link.txt", dir.path() / "sub" / "dangling.txt"}) {
+        OutputFile output;
+        ASSERT_TRUE(output.open(link.string()));
+        ASSERT_TRUE(output.write("new"));
+        ASSERT_TRUE(output.commit());
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
     EXPECT_EQ(OrvaneTest::readFile(target), "new");
+    EXPECT_EQ(OrvaneTest::readFile((dir.path() / "later.txt").string()), "new");
+}
+
+TEST(OutputFile, TheLongestNameAFolderHoldsCanBeWritten) {
+    OrvaneTest::TempDir dir;
+    const std::string output = (dir.path() / std::string(NAME_MAX, 'n')).string();
+    OutputFile file;
+    ASSERT_TRUE(file.open(output)) << file.error();
+    ASSERT_TRUE(file.write("poses"));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(OrvaneTest::readFile(output), "poses");
+}
+
+TEST(OutputFile, AStopSignalRemovesTheTemporaryFileAndEndsTheProcessAsTheSignalWould) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        OrvaneTest::TempDir dir;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            OutputFile file;
+            if (file.open((dir.path() / "out.txt").string()) && file.write("partial")) {
+                ::raise(signal);
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(entriesIn(dir.path()), 0u);
+    }
 }
 
 TEST(OutputFile, AMissingFolderOrAFolderInTheWayIsAnError) {
