@@ -38,6 +38,17 @@ function(orvane_missing what)
         "scripts/setup.sh installs everything the build and the tests need.")
 endfunction()
 
+# orvane_require_pkg(<prefix> <pkg-config module> <debian package>): PkgConfig::<prefix>.
+function(orvane_require_pkg prefix module debianPackage)
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+        pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${module})
+    endif()
+    if(NOT TARGET PkgConfig::${prefix})
+        orvane_missing("${module} not found (pkg-config ${module})" pkg-config ${debianPackage})
+    endif()
+endfunction()
+
 find_package(Threads REQUIRED)
 
 if(WIN32)

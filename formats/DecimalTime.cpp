@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
+#include <utility>
 
 #include "formats/Fields.h"
 
@@ -48,6 +50,102 @@ Wide powerOfTen(int n) {
         power *= 10;
     }
     return power;
+}
+
+// A signed decimal term: (-1)^negative * significand * 10^exponent.
+struct Term {
+    bool negative;
+    std::uint64_t significand;
+    int exponent;
+};
+
+int digitCount(std::uint64_t value) {
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// The nearest double to a sign and a decimal digit string times 10^exponent.
+double nearestDouble(bool negative, std::string_view digits, int exponent) {
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        return 0.0;
+    }
+    std::string text = negative ? "-" : "";
+    text += digits.substr(first);
+    text += 'e';
+    text += std::to_string(exponent);
+    double value = 0;
+    parseNumber(text, value);
+    return value;
+}
+
+// Below this many orders of magnitude under the larger term, the smaller one changes the
+// rounding of the sum only by its sign: every double and every midpoint between two doubles
+// near the larger term is further from it than that, so the smaller term can stand in for any
+// other as small.
+constexpr int kNegligibleOrders = 800;
+
+// a + b, rounded once. Terms whose exponents are close are added in 128 bits; others as
+// decimal digit strings, which a correctly rounding reader turns into the double.
+double nearestSum(Term a, Term b) {
+    if (a.significand == 0 || b.significand == 0) {
+        const Term& other = a.significand == 0 ? b : a;
+        return other.significand == 0
+                   ? 0.0
+                   : nearestDouble(other.negative, other.significand, other.exponent);
+    }
+    if (a.exponent < b.exponent) {
+        std::swap(a, b);
+    }
+    const int shift = a.exponent - b.exponent;
+    if (shift <= DecimalTime::kMaxDigits) {
+        const Wide large = Wide{a.significand} * powerOfTen(shift);
+        const Wide small = Wide{b.significand};
+        if (a.negative == b.negative) {
+            return nearestDouble(a.negative, large + small, b.exponent);
+        }
+        if (large == small) {
+            return 0.0;
+        }
+        return large > small ? nearestDouble(a.negative, large - small, b.exponent)
+                             : nearestDouble(b.negative, small - large, b.exponent);
+    }
+    // a's exponent is more than 19 above b's, so a is the larger by two orders or more.
+    const int orders =
+        (a.exponent + digitCount(a.significand)) - (b.exponent + digitCount(b.significand));
+    if (orders > kNegligibleOrders) {
+        b.significand = 1;
+        b.exponent = a.exponent + digitCount(a.significand) - kNegligibleOrders - 1;
+    }
+    // Both as digits over b's exponent: a's digits and zeros, then b's added or taken away.
+    std::string digits = std::to_string(a.significand);
+    digits.append(static_cast<std::size_t>(a.exponent - b.exponent), '0');
+    digits.insert(0, 1, '0');  // room for a carry
+    const std::string small = std::to_string(b.significand);
+    const bool add = a.negative == b.negative;
+    int carry = 0;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        const std::size_t at = digits.size() - 1 - k;
+        const int operand = k < small.size() ? small[small.size() - 1 - k] - '0' : 0;
+        if (operand == 0 && carry == 0 && k >= small.size()) {
+            break;
+        }
+        int digit = digits[at] - '0' + (add ? operand + carry : -operand - carry);
+        carry = 0;
+        if (digit >= 10) {
+            digit -= 10;
+            carry = 1;
+        } else if (digit < 0) {
+            digit += 10;
+            carry = 1;
+        }
+        digits[at] = static_cast<char>('0' + digit);
+    }
+    return nearestDouble(a.negative, digits, b.exponent);
 }
 
 }  // namespace
@@ -129,24 +227,9 @@ double toSeconds(const DecimalTime& time) {
 }
 
 double secondsBetween(const DecimalTime& from, const DecimalTime& to) {
-    const int exponent = std::min(from.exponent, to.exponent);
-    const int fromShift = from.exponent - exponent;
-    const int toShift = to.exponent - exponent;
-    if (fromShift > DecimalTime::kMaxDigits || toShift > DecimalTime::kMaxDigits) {
-        // Twenty orders of magnitude apart (or one of them zero written with an odd
-        // exponent): the doubles' own difference is as good as it gets.
-        return toSeconds(to) - toSeconds(from);
-    }
-    const Wide a = Wide{to.significand} * powerOfTen(toShift);
-    const Wide b = Wide{from.significand} * powerOfTen(fromShift);
-    // to - from = (-1)^to.negative a - (-1)^from.negative b.
-    if (to.negative != from.negative) {
-        return nearestDouble(to.negative, a + b, exponent);
-    }
-    if (a >= b) {
-        return nearestDouble(to.negative, a - b, exponent);
-    }
-    return nearestDouble(!to.negative, b - a, exponent);
+    // to - from = to + (-from); a zero difference is +0, also between negative stamps.
+    return nearestSum({to.negative, to.significand, to.exponent},
+                      {!from.negative, from.significand, from.exponent});
 }
 
 double multiple(const DecimalTime& period, std::uint64_t count) {

@@ -9,7 +9,8 @@ namespace Kor::formats {
 
 LineReader::LineReader(ReadBytes read, std::size_t capacity)
     : mRead(std::move(read)),
-      mCapacity(capacity > 0 ? capacity : 1),
+      mLongestLine(capacity > 0 ? capacity : 1),
+      mCapacity(mLongestLine + 2),
       mBuffer(std::make_unique_for_overwrite<char[]>(mCapacity)) {}
 
 bool LineReader::refill() {
@@ -55,7 +56,7 @@ bool LineReader::next(std::string_view& line) {
             length = static_cast<std::size_t>(static_cast<const char*>(end) - data) - mBegin;
             mCutShort = false;
         } else if (mEnd - mBegin == mCapacity) {
-            length = mCapacity;
+            length = mLongestLine;
             mCutShort = true;
             mSkipping = true;
         } else {
@@ -78,6 +79,11 @@ bool LineReader::next(std::string_view& line) {
     }
     if (!mCutShort && !line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
+    }
+    // The buffer holds a line end beyond the longest line, not a longer line.
+    if (line.size() > mLongestLine) {
+        line = line.substr(0, mLongestLine);
+        mCutShort = true;
     }
     if (mLineNumber == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") {
         line.remove_prefix(3);

@@ -28,8 +28,8 @@ public:
 
     // The number of the line last returned, counted from 1.
     std::uint64_t lineNumber() const { return mLineNumber; }
-    // True when the line last returned filled the whole capacity without an end in sight: it
-    // holds the first `capacity` bytes, and the rest of the line is skipped.
+    // True when the line last returned is longer than `capacity` bytes without its line end:
+    // it holds the first `capacity` bytes, and the rest of the line is skipped.
     bool cutShort() const { return mCutShort; }
     // The error number of a failed read; 0 when none failed.
     int readError() const { return mReadError; }
@@ -40,7 +40,8 @@ private:
     bool refill();
 
     ReadBytes mRead;
-    std::size_t mCapacity;
+    std::size_t mLongestLine;
+    std::size_t mCapacity;  // the longest line and a CR LF
     std::unique_ptr<char[]> mBuffer;
     std::size_t mBegin = 0;  // the unread bytes are [mBegin, mEnd)
     std::size_t mEnd = 0;

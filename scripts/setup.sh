@@ -10,6 +10,7 @@ packages=(
     libpng-dev ffmpeg                # orvane-record: PNG frames and video
     libx11-dev libxtst-dev libgl-dev libopengl-dev libglx-dev libgl1-mesa-dri
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    libgmp-dev                       # exact rationals, an oracle of the tests
     xvfb xauth xdotool x11-utils imagemagick
     util-linux mount                 # prlimit, unshare and mount for end-to-end tests
     g++-mingw-w64-x86-64-posix wine wine64   # the Windows build and its tests

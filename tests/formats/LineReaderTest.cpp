@@ -44,13 +44,16 @@ TEST(LineReader, GivesTheSameLinesWhereverTheChunksEnd) {
     }
 }
 
-TEST(LineReader, CutsALineThatFillsTheBufferAndSkipsItsRest) {
-    const std::string bytes =
-        "short\n" + std::string(25, 'x') + "\r\nafter\n" + std::string(10, 'y');
+TEST(LineReader, KeepsLinesOfTheCapacityWholeAndCutsLongerOnesSkippingTheirRest) {
+    const std::string bytes = "short\n" + std::string(25, 'x') + "\r\nafter\n" +
+                              std::string(10, 'w') + "\r\n" + std::string(11, 'v') + "\n" +
+                              std::string(10, 'y');
     const std::vector<Line> expected = {{"short", false},
                                         {std::string(10, 'x'), true},
                                         {"after", false},
-                                        {std::string(10, 'y'), true}};
+                                        {std::string(10, 'w'), false},
+                                        {std::string(10, 'v'), true},
+                                        {std::string(10, 'y'), false}};
     EXPECT_EQ(linesOf(bytes, 10), expected);
 }
 
