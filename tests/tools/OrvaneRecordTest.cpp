@@ -44,6 +44,7 @@ std::string frame(uint32_t width, uint32_t height, int seed) {
 struct Launch {
     std::vector<std::pair<std::string, std::string>> env;  // added or replaced
     std::string workingDirectory;                          // empty: the test's own
+    bool ignoringSigchld = false;                          // as some launchers and scripts leave it
 };
 
 // The tool running in the background with its pipe in `dir`.
@@ -61,6 +62,11 @@ public:
         std::promise<int> started;
         options.started = [&](int id) { started.set_value(id); };
         arguments.insert(arguments.begin(), ORVANE_RECORD_EXE);
+        if (launch.ignoringSigchld) {
+            // An ignored signal stays ignored across exec; the pid stays the tool's.
+            arguments.insert(arguments.begin(),
+                             {"/bin/bash", "-c", "trap '' CHLD; exec \"$0\" \"$@\""});
+        }
         mRun = std::async(std::launch::async,
                           [=] { return OrvaneTest::runProcess(arguments, options); });
         pid = started.get_future().get();
@@ -278,6 +284,28 @@ TEST(OrvaneRecord, AVideoNameThatLooksLikeAProtocolOrAnOptionIsAFileInTheWorking
     EXPECT_EQ(probe("file:" + (dir.path() / "take:1.mp4").string()), "6,4,2\n");
     EXPECT_EQ(probe("file:" + (dir.path() / "take:1-2.mp4").string()), "4,2,1\n");
     EXPECT_EQ(probe("file:" + (dir.path() / "-x.mp4").string()), "6,4,2\n");
+}
+
+TEST(OrvaneRecord, StartedWithSigchldIgnoredAFailedVideoIsStillAFailure) {
+    if (const std::string reason = ffmpegOrSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    OrvaneTest::TempDir dir;
+    Launch launch;
+    launch.workingDirectory = dir.path().string();
+    launch.ignoringSigchld = true;
+    // ffmpeg cannot make a file in a folder that is not there.
+    Recorder recorder(dir, {"--frames", "1", "--video", "missing/take.mp4"}, launch);
+    const int fd = recorder.connect();
+    ASSERT_GE(fd, 0);
+    writeAll(fd, header(5, 3) + frame(5, 3, 1));
+    const ProcessResult result = recorder.result();
+    ::close(fd);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(
+        result.err.find("orvane-record: ffmpeg could not make missing/take.mp4 (exit status "),
+        std::string::npos)
+        << result.err;
 }
 
 // The real program, copied beside a menu script that switches recording on as it starts.

@@ -37,6 +37,10 @@ std::string ffmpegFileName(const std::string& path, std::string& error) {
 
 }  // namespace
 
+void RestoreChildSignal() {
+    ::signal(SIGCHLD, SIG_DFL);
+}
+
 std::string FindExecutable(const std::string& name) {
     const char* path = std::getenv("PATH");
     if (path == nullptr || name.empty() || name.find('/') != std::string::npos) {
@@ -158,9 +162,17 @@ bool VideoEncoder::Finish(std::string& error) {
     ::close(mInput);
     mInput = -1;
     int status = 0;
-    while (::waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
-    }
+    pid_t waited = -1;
+    do {
+        waited = ::waitpid(mPid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    const int waitError = errno;
     mPid = -1;
+    // Without ffmpeg's exit status nothing says the file is whole.
+    if (waited < 0) {
+        error = "cannot learn whether ffmpeg made " + mPath + ": " + std::strerror(waitError);
+        return false;
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return true;
     }

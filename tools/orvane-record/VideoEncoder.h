@@ -21,6 +21,10 @@ constexpr const char* kVideoUnavailable = nullptr;
 // The full path of an executable found in $PATH; empty when there is none.
 std::string FindExecutable(const std::string& name);
 
+// Gives SIGCHLD its default action back. A launcher may have left it ignored, and then the
+// system reaps ffmpeg itself, so that its exit status is lost. Call before starting ffmpeg.
+void RestoreChildSignal();
+
 // ffmpeg's arguments (without the program) for frames of width x height written to `output`,
 // a name that ffmpeg reads as a file whatever it looks like ("file:" and an absolute path).
 std::vector<std::string> FfmpegArguments(const std::string& output, uint32_t width,
