@@ -40,20 +40,33 @@ std::string frame(uint32_t width, uint32_t height, int seed) {
     return bytes;
 }
 
+// How the tool is started, beyond its arguments.
+struct Launch {
+    std::vector<std::pair<std::string, std::string>> env;  // added or replaced
+    std::string workingDirectory;                          // empty: the test's own
+    bool ignoringSigchld = false;                          // as some launchers and scripts leave it
+};
+
 // The tool running in the background with its pipe in `dir`.
 class Recorder {
 public:
     Recorder(const OrvaneTest::TempDir& dir, std::vector<std::string> arguments,
-             std::vector<std::pair<std::string, std::string>> env = {})
+             const Launch& launch = {})
         : fifo((dir.path() / "gk_pipe").string()) {
         ::signal(SIGPIPE, SIG_IGN);  // the tool may leave while we write
         OrvaneTest::ProcessOptions options;
         options.setEnv = {{"XDG_RUNTIME_DIR", dir.path().string()}};
-        options.setEnv.insert(options.setEnv.end(), env.begin(), env.end());
+        options.setEnv.insert(options.setEnv.end(), launch.env.begin(), launch.env.end());
+        options.workingDirectory = launch.workingDirectory;
         options.timeout = 120s;
         std::promise<int> started;
         options.started = [&](int id) { started.set_value(id); };
         arguments.insert(arguments.begin(), ORVANE_RECORD_EXE);
+        if (launch.ignoringSigchld) {
+            // An ignored signal stays ignored across exec; the pid stays the tool's.
+            arguments.insert(arguments.begin(),
+                             {"/bin/bash", "-c", "trap '' CHLD; exec \"$0\" \"$@\""});
+        }
         mRun = std::async(std::launch::async,
                           [=] { return OrvaneTest::runProcess(arguments, options); });
         pid = started.get_future().get();
@@ -201,8 +214,9 @@ TEST(OrvaneRecord, WhatIsAlreadyAtThePipesNameIsLeftAlone) {
 
 TEST(OrvaneRecord, AVideoWithoutFfmpegIsRefusedBeforeAnythingIsMade) {
     OrvaneTest::TempDir dir;
-    Recorder recorder(dir, {"--video", (dir.path() / "take.mp4").string()},
-                      {{"PATH", "/nonexistent"}});
+    Launch withoutFfmpeg;
+    withoutFfmpeg.env = {{"PATH", "/nonexistent"}};
+    Recorder recorder(dir, {"--video", (dir.path() / "take.mp4").string()}, withoutFfmpeg);
     const ProcessResult result = recorder.result();
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
@@ -228,6 +242,70 @@ TEST(OrvaneRecord, CtrlCFinishesTheVideoOfWhatCameSoFar) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(probe(video), "6,4,2\n");  // odd sides padded to even ones
     EXPECT_FALSE(fs::exists(fs::symlink_status(recorder.fifo)));
+}
+
+TEST(OrvaneRecord, AVideoNameThatLooksLikeAProtocolOrAnOptionIsAFileInTheWorkingFolder) {
+    if (const std::string reason = ffmpegOrSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    OrvaneTest::TempDir dir;
+    Launch inDir;
+    inDir.workingDirectory = dir.path().string();
+    {
+        // A second segment of another size goes to a file named after the user's name.
+        Recorder recorder(dir, {"--frames", "3", "--video", "take:1.mp4"}, inDir);
+        int fd = recorder.connect();
+        ASSERT_GE(fd, 0);
+        writeAll(fd, header(5, 3) + frame(5, 3, 1) + frame(5, 3, 2));
+        ASSERT_TRUE(drained(fd));
+        ::close(fd);
+        std::this_thread::sleep_for(300ms);  // the tool opens the pipe again first
+        fd = recorder.connect();
+        ASSERT_GE(fd, 0);
+        writeAll(fd, header(4, 2) + frame(4, 2, 3));
+        const ProcessResult result = recorder.result();
+        ::close(fd);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("3 frames in 2 segments, video take:1.mp4, video take:1-2.mp4\n"),
+                  std::string::npos)
+            << result.err;
+    }
+    {
+        Recorder recorder(dir, {"--frames=2", "--video=-x.mp4"}, inDir);
+        const int fd = recorder.connect();
+        ASSERT_GE(fd, 0);
+        writeAll(fd, header(5, 3) + frame(5, 3, 1) + frame(5, 3, 2));
+        const ProcessResult result = recorder.result();
+        ::close(fd);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("2 frames in 1 segment, video -x.mp4\n"), std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(probe("file:" + (dir.path() / "take:1.mp4").string()), "6,4,2\n");
+    EXPECT_EQ(probe("file:" + (dir.path() / "take:1-2.mp4").string()), "4,2,1\n");
+    EXPECT_EQ(probe("file:" + (dir.path() / "-x.mp4").string()), "6,4,2\n");
+}
+
+TEST(OrvaneRecord, StartedWithSigchldIgnoredAFailedVideoIsStillAFailure) {
+    if (const std::string reason = ffmpegOrSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    OrvaneTest::TempDir dir;
+    Launch launch;
+    launch.workingDirectory = dir.path().string();
+    launch.ignoringSigchld = true;
+    // ffmpeg cannot make a file in a folder that is not there.
+    Recorder recorder(dir, {"--frames", "1", "--video", "missing/take.mp4"}, launch);
+    const int fd = recorder.connect();
+    ASSERT_GE(fd, 0);
+    writeAll(fd, header(5, 3) + frame(5, 3, 1));
+    const ProcessResult result = recorder.result();
+    ::close(fd);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(
+        result.err.find("orvane-record: ffmpeg could not make missing/take.mp4 (exit status "),
+        std::string::npos)
+        << result.err;
 }
 
 // The real program, copied beside a menu script that switches recording on as it starts.

@@ -5,8 +5,10 @@
 namespace OrvaneRecord {
 
 const char* const kUsage =
-    "Usage: orvane-record [--frames N] [--png DIR] [--video FILE]\n"
+    "Usage: orvane-record [--frames N] --png DIR [--video FILE]\n"
+    "       orvane-record [--frames N] --video FILE\n"
     "Records the frames that Orvane streams while Orvane.RecordToPipe is 1.\n"
+    "Give --png DIR, --video FILE or both: at least one is required.\n"
     "  --frames N    stop after N frames (otherwise when Orvane stops recording, or Ctrl+C)\n"
     "  --png DIR     write each frame to DIR/frame_000001.png, frame_000002.png, ...\n"
     "  --video FILE  encode the frames to FILE with ffmpeg, 30 frames per second\n"

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of orvane-record:
-//   orvane-record [--frames N] [--png DIR] [--video FILE]
+//   orvane-record [--frames N] --png DIR [--video FILE]
+//   orvane-record [--frames N] --video FILE
 // Each option also takes the form --name=value.
 
 #include <cstdint>

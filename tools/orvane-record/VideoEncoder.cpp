@@ -10,10 +10,36 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "PlatformLib/Utf8Path.h"
 
 extern char** environ;
 
 namespace OrvaneRecord {
+
+namespace {
+
+// "file:" and the path made absolute against the current folder, links left as they are: a
+// relative "take:1.mp4" would be read as a protocol, "-x.mp4" as an option. Empty, with the
+// reason in `error`, when there is no current folder.
+std::string ffmpegFileName(const std::string& path, std::string& error) {
+    std::error_code failure;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(Kor::PathFromUtf8(path), failure);
+    if (failure) {
+        error = "cannot find the current folder for " + path + ": " + failure.message();
+        return {};
+    }
+    return "file:" + Kor::PathToUtf8(absolute);
+}
+
+}  // namespace
+
+void RestoreChildSignal() {
+    ::signal(SIGCHLD, SIG_DFL);
+}
 
 std::string FindExecutable(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -39,7 +65,8 @@ std::string FindExecutable(const std::string& name) {
     return {};
 }
 
-std::vector<std::string> FfmpegArguments(const std::string& path, uint32_t width, uint32_t height) {
+std::vector<std::string> FfmpegArguments(const std::string& output, uint32_t width,
+                                         uint32_t height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     return {"-hide_banner", "-loglevel", "error", "-nostats",
             // The frames as the pipe carries them.
@@ -47,7 +74,7 @@ std::vector<std::string> FfmpegArguments(const std::string& path, uint32_t width
             "-i", "pipe:0",
             // Rows come bottom-up. Players want 4:2:0 colour, which needs even sides: an odd
             // side gets one black line.
-            "-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2,format=yuv420p", "-y", path};
+            "-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2,format=yuv420p", "-y", output};
 }
 
 VideoEncoder::~VideoEncoder() {
@@ -57,12 +84,16 @@ VideoEncoder::~VideoEncoder() {
 
 bool VideoEncoder::Start(const std::string& ffmpeg, const std::string& path, uint32_t width,
                          uint32_t height, std::string& error) {
+    const std::string output = ffmpegFileName(path, error);
+    if (output.empty()) {
+        return false;
+    }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
         return false;
     }
-    std::vector<std::string> arguments = FfmpegArguments(path, width, height);
+    std::vector<std::string> arguments = FfmpegArguments(output, width, height);
     arguments.insert(arguments.begin(), ffmpeg);
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
@@ -131,9 +162,17 @@ bool VideoEncoder::Finish(std::string& error) {
     ::close(mInput);
     mInput = -1;
     int status = 0;
-    while (::waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
-    }
+    pid_t waited = -1;
+    do {
+        waited = ::waitpid(mPid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    const int waitError = errno;
     mPid = -1;
+    // Without ffmpeg's exit status nothing says the file is whole.
+    if (waited < 0) {
+        error = "cannot learn whether ffmpeg made " + mPath + ": " + std::strerror(waitError);
+        return false;
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return true;
     }

@@ -21,8 +21,14 @@ constexpr const char* kVideoUnavailable = nullptr;
 // The full path of an executable found in $PATH; empty when there is none.
 std::string FindExecutable(const std::string& name);
 
-// ffmpeg's arguments (without the program) for frames of width x height written to path.
-std::vector<std::string> FfmpegArguments(const std::string& path, uint32_t width, uint32_t height);
+// Gives SIGCHLD its default action back. A launcher may have left it ignored, and then the
+// system reaps ffmpeg itself, so that its exit status is lost. Call before starting ffmpeg.
+void RestoreChildSignal();
+
+// ffmpeg's arguments (without the program) for frames of width x height written to `output`,
+// a name that ffmpeg reads as a file whatever it looks like ("file:" and an absolute path).
+std::vector<std::string> FfmpegArguments(const std::string& output, uint32_t width,
+                                         uint32_t height);
 
 class VideoEncoder {
 public:
@@ -31,7 +37,8 @@ public:
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // Starts ffmpeg for frames of width x height. False with the reason in `error`.
+    // Starts ffmpeg for frames of width x height. Messages name `path` as it is given.
+    // False with the reason in `error`.
     bool Start(const std::string& ffmpeg, const std::string& path, uint32_t width, uint32_t height,
                std::string& error);
     bool Running() const { return mPid > 0; }

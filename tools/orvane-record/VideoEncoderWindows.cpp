@@ -7,6 +7,9 @@ namespace OrvaneRecord {
 const char* const kVideoUnavailable =
     "--video needs ffmpeg, which this Windows build does not run yet; use --png";
 
+// Windows has no SIGCHLD: a child's exit code is kept until its handle is closed.
+void RestoreChildSignal() {}
+
 std::string FindExecutable(const std::string&) {
     return {};
 }

@@ -69,6 +69,9 @@ void printSummary(const RecordOptions& options, const FrameStreamParser& parser,
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any ffmpeg is started: an ignored SIGCHLD inherited from the launcher would lose
+    // its exit status, and a failed video would pass for a finished one.
+    RestoreChildSignal();
     // UTF-8 words, whatever the system's code page (Windows hands argv over in its ANSI one).
     std::vector<std::string> arguments = Kor::CommandLineArguments(argc, argv);
     if (!arguments.empty()) {
