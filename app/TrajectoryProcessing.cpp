@@ -13,6 +13,7 @@
 #include "analysis/SampleTrajectory.h"
 #include "analysis/SplineTrajectory.h"
 #include "app/LoadSplineTrajectory.h"
+#include "app/OtherFormatWarning.h"
 #include "app/ReadTrajectoryFile.h"
 
 namespace Kor {
@@ -86,9 +87,13 @@ std::vector<PoseSample> processTrajectoryPath(const std::string& path,
                                               SampleBudget& budget) {
     // The states feed only the dynamics log.
     const States states = options.logDynamics ? States::Keep : States::Skip;
+    const bool spline = isSplinePath(path);
+    if (!spline && poseFormatOf(path) == PoseFormat::Text) {
+        warnIfAnotherFormat(path);
+    }
     // Pose files are read whole: their memory follows their size on disk.
-    Trajectory trajectory = isSplinePath(path) ? readSplineFile(path, states, budget)
-                                               : readTrajectoryFile(path, states);
+    Trajectory trajectory =
+        spline ? readSplineFile(path, states, budget) : readTrajectoryFile(path, states);
     if (options.centre) {
         centreTrajectory(trajectory);
     }

@@ -158,6 +158,19 @@ TEST_F(CommandLine, DirectoryPassesTheExistenceCheck) {
     EXPECT_EQ(r.status, 1);
 }
 
+// A TUM file is read as 13-number records all the same; a warning says how to convert it.
+TEST_F(CommandLine, AFileInAnotherToolsFormatIsReadAsBeforeWithAWarning) {
+    mDir.write("walk.tum", "1.5 1 2 3 0 0 0 1\n1.6 1 2 3 0 0 0 1\n");
+    auto r = run({"walk.tum", "missing"});
+    EXPECT_EQ(r.out, textMode("2 trajectories provided\n\n"));
+    EXPECT_EQ(r.err,
+              textMode("Warning: walk.tum holds 8 numbers a line, not 13; it looks like a TUM "
+                       "trajectory: convert it with: orvane-convert --from tum walk.tum "
+                       "walk-orvane.txt\n" +
+                       errorReport("Trajectory path missing does not exist!")));
+    EXPECT_EQ(r.status, 1);
+}
+
 #ifdef ORVANE_WITHOUT_WINDOW
 // Built without a window backend, orvane does all but show: each file is reported and logged,
 // and the run ends as a failure that says why.
