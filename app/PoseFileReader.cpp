@@ -11,6 +11,12 @@
 
 namespace Kor {
 
+namespace {
+
+constexpr std::uint64_t kUnknownSize = serialize::InputStream::kUnknownSize;
+
+}  // namespace
+
 bool PoseFileReader::open(const std::string& path) {
     const PoseFormat format = poseFormatOf(path);
     auto file = std::make_unique<std::ifstream>();
@@ -31,8 +37,11 @@ void PoseFileReader::attach(std::unique_ptr<std::istream> source, PoseFormat for
     mFile = std::move(source);
     mFormat = format;
     mTextBytes = 0;
+    mBinaryRecords = 0;
+    mBinaryBytes = kUnknownSize;
     if (mFormat == PoseFormat::Binary) {
         mBinary = std::make_unique<serialize::IOStreamInputStream>(mFile.get());
+        mBinaryBytes = mFile->good() ? mBinary->remaining() : kUnknownSize;
     } else if (mFile->good()) {
         mTextBytes = serialize::IOStreamInputStream(mFile.get()).remaining();
         mScanner = std::make_unique<serialize::DecimalScanner>(*mFile->rdbuf());
@@ -44,9 +53,15 @@ bool PoseFileReader::readNext(double& time, Mat3& R, Vec3& t) {
         // One read of the whole record: a partial record fails it as it would fail the
         // reads of its parts.
         std::array<double, 13> record;
-        if (mBinary == nullptr || !serialize::readValue(*mBinary, record)) {
+        if (mBinary == nullptr) {
             return false;
         }
+        if (!serialize::readValue(*mBinary, record)) {
+            mEndedAfterWholeRecord = !mFile->bad() && mBinaryBytes != kUnknownSize &&
+                                     mBinaryBytes == mBinaryRecords * kBinaryRecordSize;
+            return false;
+        }
+        ++mBinaryRecords;
         time = record[0];
         std::copy(record.begin() + 1, record.begin() + 10, R.begin());
         std::copy(record.begin() + 10, record.end(), t.begin());
@@ -57,7 +72,11 @@ bool PoseFileReader::readNext(double& time, Mat3& R, Vec3& t) {
     }
     // Extractions after a failure fail too, so one test after all 13 is enough.
     serialize::DecimalScanner& scan = *mScanner;
-    scan.extract(time);
+    if (!scan.extract(time)) {
+        // Only white space after the last record, as opposed to a word that is no number.
+        mEndedAfterWholeRecord = scan.eof() && !scan.bad();
+        return false;
+    }
     for (int row = 0; row < 3; ++row) {
         scan.extract(R[3 * row]);
         scan.extract(R[3 * row + 1]);
@@ -65,19 +84,21 @@ bool PoseFileReader::readNext(double& time, Mat3& R, Vec3& t) {
         scan.extract(t[row]);
     }
     if (scan.fail()) {
+        mEndedAfterWholeRecord = false;
         return false;
     }
-    orthonormalise(R);
+    if (mOrthonormalise) {
+        orthonormalise(R);
+    }
     return true;
 }
 
 std::optional<std::uint64_t> PoseFileReader::recordsAhead(std::uint64_t recordsRead) {
-    constexpr std::uint64_t kUnknown = serialize::InputStream::kUnknownSize;
     if (mBinary != nullptr) {
         const std::uint64_t bytes = mBinary->remaining();
-        return bytes == kUnknown ? std::nullopt : std::optional(bytes / kBinaryRecordSize);
+        return bytes == kUnknownSize ? std::nullopt : std::optional(bytes / kBinaryRecordSize);
     }
-    if (mScanner == nullptr || mTextBytes == kUnknown || recordsRead == 0) {
+    if (mScanner == nullptr || mTextBytes == kUnknownSize || recordsRead == 0) {
         return std::nullopt;
     }
     const std::uint64_t read = mScanner->position();

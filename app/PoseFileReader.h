@@ -29,6 +29,10 @@ public:
 
     PoseFormat format() const { return mFormat; }
 
+    // A text record's R as the file writes it, not made orthonormal: for a program that copies
+    // records from one form to another.
+    void keepRotationsAsWritten() { mOrthonormalise = false; }
+
     // The next record, or false at the end of the data or on any error, after which every
     // further call is false. A text record is made orthonormal; a binary record is used as
     // stored, and a partial one at the end is ignored.
@@ -40,6 +44,12 @@ public:
     // unknown (a pipe), and for text before the first record.
     std::optional<std::uint64_t> recordsAhead(std::uint64_t recordsRead);
 
+    // After readNext has returned false: whether nothing but white space (text) or nothing at
+    // all (binary) followed the last whole record. False, too, after a read error.
+    bool endedAfterWholeRecord() const { return mEndedAfterWholeRecord; }
+    // Bytes of the data the reads have taken (text), for saying where reading stopped.
+    std::uint64_t textPosition() const { return mScanner ? mScanner->position() : 0; }
+
     // The shortest a text record can be: 13 one-digit numbers and the white space after each.
     static constexpr std::uint64_t kShortestTextRecord = 26;
 
@@ -49,6 +59,10 @@ private:
     std::unique_ptr<serialize::DecimalScanner> mScanner;      // over mFile's buffer, text only
     std::uint64_t mTextBytes = 0;                             // from where the scanner starts
     PoseFormat mFormat = PoseFormat::Text;
+    std::uint64_t mBinaryBytes = 0;    // from where the binary reads start
+    std::uint64_t mBinaryRecords = 0;  // read whole
+    bool mOrthonormalise = true;
+    bool mEndedAfterWholeRecord = false;
 };
 
 }  // namespace Kor

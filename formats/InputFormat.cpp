@@ -1,5 +1,6 @@
 #include "formats/InputFormat.h"
 
+#include <algorithm>
 #include <array>
 
 #include "formats/EurocReader.h"
@@ -10,11 +11,16 @@ namespace Kor::formats {
 
 namespace {
 
-constexpr std::array<InputFormatInfo, 3> kFormats = {{
+constexpr std::array<InputFormatInfo, 4> kFormats = {{
     {InputFormat::Tum, "tum", parseTumLine},
     {InputFormat::Kitti, "kitti", parseKittiLine},
     {InputFormat::Euroc, "euroc", parseEurocLine},
+    {InputFormat::Orvane, "orvane", nullptr},
 }};
+
+char lowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -28,7 +34,8 @@ const InputFormatInfo& infoOf(InputFormat format) {
 
 std::optional<InputFormat> inputFormatNamed(std::string_view name) {
     for (const InputFormatInfo& info : kFormats) {
-        if (info.name == name) {
+        if (std::equal(info.name.begin(), info.name.end(), name.begin(), name.end(),
+                       [](char a, char b) { return a == lowerCase(b); })) {
             return info.format;
         }
     }

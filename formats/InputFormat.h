@@ -1,5 +1,6 @@
 #pragma once
-// The camera-trajectory formats that orvane-convert reads, by the names --from takes.
+// The trajectory formats the companion programs read, by the names --from takes: other tools'
+// line formats, and Orvane's own pose files, which are not read line by line.
 
 #include <optional>
 #include <span>
@@ -9,16 +10,17 @@
 
 namespace Kor::formats {
 
-enum class InputFormat { Tum, Kitti, Euroc };
+enum class InputFormat { Tum, Kitti, Euroc, Orvane };
 
 struct InputFormatInfo {
     InputFormat format;
     std::string_view name;
-    PoseLineParser parse;
+    PoseLineParser parse;  // null for Orvane's pose files
 };
 
 std::span<const InputFormatInfo> inputFormats();
 const InputFormatInfo& infoOf(InputFormat format);
+// The format of a name in any letter case ("tum", "TUM").
 std::optional<InputFormat> inputFormatNamed(std::string_view name);
 
 }  // namespace Kor::formats

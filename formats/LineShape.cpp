@@ -64,6 +64,8 @@ LineShape shapeOf(InputFormat format) {
             return LineShape::Kitti;
         case InputFormat::Euroc:
             return LineShape::Euroc;
+        case InputFormat::Orvane:
+            return LineShape::OrvaneText;
     }
     return LineShape::Other;
 }

@@ -31,7 +31,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 
 TEST(ConsoleWindowTest, TheKeyLeftOf1OpensAConsoleThatRunsCompletesAndRecallsLines) {
     // An empty trajectory: the scene stays black, so anything white is the console's.
-    OrvaneTest::OrvaneOnXvfb orvane({ORVANE_SOURCE_DIR "/README.md"});
+    OrvaneTest::OrvaneOnXvfb orvane({ORVANE_SOURCE_DIR "/tests/data/no-poses.txt"});
     const unsigned long window = orvane.window();
     ASSERT_NE(window, 0u);
     OrvaneTest::XSession& x = orvane.x();

@@ -52,7 +52,8 @@ TEST(MenuWindowTest, AScriptBesideTheProgramMakesItemsThatClicksAndTheWheelOpera
               "OrvaneMenu.AddButton List varlist\n"
               "OrvaneMenu.AddButton Quit exit\n");
     // An empty trajectory: the scene stays black.
-    OrvaneTest::OrvaneOnXvfb orvane({ORVANE_SOURCE_DIR "/README.md"}, program.string());
+    OrvaneTest::OrvaneOnXvfb orvane({ORVANE_SOURCE_DIR "/tests/data/no-poses.txt"},
+                                    program.string());
     ASSERT_NE(orvane.window(), 0u);
 
     EXPECT_TRUE(screenShows(orvane, [](const WindowImage& image) {
@@ -83,7 +84,7 @@ TEST(MenuWindowTest, AScriptBesideTheProgramMakesItemsThatClicksAndTheWheelOpera
 }
 
 TEST(MenuWindowTest, TheShippedMenuShowsItsItemsListsTheSettingsAndExits) {
-    OrvaneTest::OrvaneOnXvfb orvane({ORVANE_SOURCE_DIR "/README.md"});
+    OrvaneTest::OrvaneOnXvfb orvane({ORVANE_SOURCE_DIR "/tests/data/no-poses.txt"});
     ASSERT_NE(orvane.window(), 0u);
     EXPECT_TRUE(screenShows(orvane, OrvaneTest::showsShippedMenu));
     press(orvane, 1);

@@ -192,7 +192,7 @@ TEST(ViewerRunTest, ClosingTheWindowEndsTheProgramWithStatus0) {
     options.setEnv = {{"DISPLAY", server.display()}};
     options.timeout = 120s;
     auto run = std::async(std::launch::async, [&] {
-        return OrvaneTest::runOrvane({ORVANE_SOURCE_DIR "/README.md"}, options);
+        return OrvaneTest::runOrvane({ORVANE_SOURCE_DIR "/tests/data/no-poses.txt"}, options);
     });
     OrvaneTest::XSession x(server.display());
     const unsigned long window = x.waitForWindow("Orvane", 60s);
@@ -298,7 +298,7 @@ TEST(ViewerRunTest, WithoutADisplayTheProgramReportsTheFailureAndExits) {
     OrvaneTest::ProcessOptions options;
     options.unsetEnv = {"DISPLAY"};
     const OrvaneTest::ProcessResult result =
-        OrvaneTest::runOrvane({ORVANE_SOURCE_DIR "/README.md"}, options);
+        OrvaneTest::runOrvane({ORVANE_SOURCE_DIR "/tests/data/no-poses.txt"}, options);
     EXPECT_NE(result.status, 0);
     EXPECT_LT(result.status, 128);  // an orderly exit, not a crash
     EXPECT_EQ(result.err, "wibble failed with error 6: No such device or address\n");
@@ -306,7 +306,7 @@ TEST(ViewerRunTest, WithoutADisplayTheProgramReportsTheFailureAndExits) {
     options.unsetEnv.clear();
     options.setEnv = {{"DISPLAY", ":7913"}};  // no server there
     const OrvaneTest::ProcessResult refused =
-        OrvaneTest::runOrvane({ORVANE_SOURCE_DIR "/README.md"}, options);
+        OrvaneTest::runOrvane({ORVANE_SOURCE_DIR "/tests/data/no-poses.txt"}, options);
     EXPECT_NE(refused.status, 0);
     EXPECT_LT(refused.status, 128);
     EXPECT_EQ(refused.err.rfind("wibble failed with error ", 0), 0u) << refused.err;

@@ -6,14 +6,22 @@ ConversionReport convertLines(Kor::formats::LineReader& lines, const ConversionS
                               const PoseSink& sink) {
     ConversionReport report;
     Kor::formats::PoseLines poseLines(lines, settings.format);
-    PoseClock clock(settings.origin, settings.period);
+    PoseClock clock(settings.origin, settings.period, settings.strict);
     Kor::formats::PoseLine pose;
     std::string reason;
     while (poseLines.next(pose)) {
         double time = 0;
         OrvanePose converted;
-        if (!clock.timeOf(pose, poseLines.lineNumber(), time, reason) ||
-            !Kor::formats::worldToBody(time, pose.camera, converted, reason)) {
+        const PoseClock::Verdict verdict = clock.timeOf(pose, poseLines.lineNumber(), time, reason);
+        if (verdict == PoseClock::Verdict::OutOfRange ||
+            (verdict == PoseClock::Verdict::NotAfterPrevious && settings.strict)) {
+            poseLines.refuse(reason);
+            continue;
+        }
+        if (verdict == PoseClock::Verdict::NotAfterPrevious) {
+            report.noteOutOfOrder(poseLines.lineNumber(), reason);
+        }
+        if (!Kor::formats::worldToBody(time, pose.camera, converted, reason)) {
             poseLines.refuse(reason);
             continue;
         }
@@ -27,6 +35,11 @@ ConversionReport convertLines(Kor::formats::LineReader& lines, const ConversionS
         ++report.poses;
     }
     static_cast<Kor::formats::PoseLinesReport&>(report) = poseLines.report();
+    if (report.refusedLines > 0) {
+        // Nothing is written, so nothing was kept out of order.
+        report.outOfOrder.clear();
+        report.outOfOrderPoses = 0;
+    }
     return report;
 }
 

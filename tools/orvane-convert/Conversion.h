@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "formats/InputFormat.h"
 #include "formats/LineReader.h"
@@ -24,11 +26,36 @@ struct ConversionSettings {
     InputFormat format = InputFormat::Tum;
     TimeOrigin origin = TimeOrigin::Relative;
     Kor::formats::DecimalTime period = kDefaultPeriod;  // for formats without times
+    double scale = 1;                                   // every position is multiplied by it
+    bool strict = false;  // a time not after the previous one is refused, not only reported
 };
 
 struct ConversionReport : Kor::formats::PoseLinesReport {
     std::uint64_t poses = 0;  // handed to the sink
     bool sinkFailed = false;  // the sink refused a pose; reading stopped there
+    // Poses kept although their time is not after the previous one's (Orvane shows no
+    // velocity there): the first kReportedRefusals, and how many in all.
+    std::vector<Kor::formats::RefusedLine> outOfOrder;
+    std::uint64_t outOfOrderPoses = 0;
+
+    // The numbers of refused and out-of-order entries count records, not lines (Orvane's
+    // pose files, whose layout of lines does not matter).
+    bool numbersAreRecords = false;
+    // Orvane's pose files: a binary file ended in a partial record, which was left out.
+    bool partialRecord = false;
+
+    void refuse(std::uint64_t number, std::string reason) {
+        if (refused.size() < kReportedRefusals) {
+            refused.push_back({number, std::move(reason)});
+        }
+        ++refusedLines;
+    }
+    void noteOutOfOrder(std::uint64_t line, std::string reason) {
+        if (outOfOrder.size() < kReportedRefusals) {
+            outOfOrder.push_back({line, std::move(reason)});
+        }
+        ++outOfOrderPoses;
+    }
 
     bool succeeded() const {
         return refusedLines == 0 && readError == 0 && !sinkFailed && poses > 0;

@@ -4,11 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
 
 #include "PlatformLib/OutputFile.h"
+#include "PlatformLib/RegularFile.h"
+#include "PlatformLib/Utf8Path.h"
+#include "analysis/Matrix3.h"
 #include "formats/PoseWriter.h"
+#include "tools/orvane-convert/OrvaneRecords.h"
 
 namespace OrvaneConvert {
 
@@ -49,15 +58,68 @@ private:
     bool mOwned = false;
 };
 
+// An Orvane pose file, or standard input read as text.
+bool openOrvaneFile(const std::string& path, Kor::PoseFileReader& reader) {
+    if (path != "-") {
+        return reader.open(path);
+    }
+    reader.attach(std::make_unique<std::istream>(std::cin.rdbuf()), Kor::PoseFormat::Text);
+    return true;
+}
+
+// The first bytes of a text file, to see whether it is another format's; none for standard
+// input, which cannot be read twice.
+std::optional<Kor::formats::OtherFormatSign> otherFormatOf(const std::string& path) {
+    if (path == "-" || Kor::poseFormatOf(path) != Kor::PoseFormat::Text) {
+        return std::nullopt;
+    }
+    std::ifstream file;
+    if (!Kor::openRegularFile(file, Kor::PathFromUtf8(path), std::ios::in | std::ios::binary)) {
+        return std::nullopt;
+    }
+    std::string start(Kor::formats::kFileStartBytes, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    const auto got = static_cast<std::size_t>(file.gcount());
+    start.resize(got);
+    return Kor::formats::signOfOtherFormat(
+        Kor::formats::readFileStart(start, got < Kor::formats::kFileStartBytes));
+}
+
 }  // namespace
+
+void PositionExtent::add(const Kor::Vec3& position) {
+    for (int k = 0; k < 3; ++k) {
+        lowest[k] = any ? std::min(lowest[k], position[k]) : position[k];
+        highest[k] = any ? std::max(highest[k], position[k]) : position[k];
+    }
+    any = true;
+}
+
+double PositionExtent::widest() const {
+    return any ? std::max({highest[0] - lowest[0], highest[1] - lowest[1], highest[2] - lowest[2]})
+               : 0.0;
+}
 
 FileConversion convertFile(const ConvertOptions& options) {
     FileConversion result;
     result.inputName = options.input == "-" ? "standard input" : options.input;
-    const InputFile input(options.input);
-    if (input.fd() < 0) {
-        result.error = "cannot read " + result.inputName + ": " + std::strerror(errno);
-        return result;
+    const bool orvane = options.conversion.format == InputFormat::Orvane;
+    Kor::PoseFileReader records;
+    std::optional<InputFile> input;
+    if (orvane) {
+        result.otherFormat = otherFormatOf(options.input);
+        if (!openOrvaneFile(options.input, records)) {
+            const int error = errno;
+            result.error =
+                "cannot read " + result.inputName + ": " + std::strerror(error != 0 ? error : EIO);
+            return result;
+        }
+    } else {
+        input.emplace(options.input);
+        if (input->fd() < 0) {
+            result.error = "cannot read " + result.inputName + ": " + std::strerror(errno);
+            return result;
+        }
     }
     Kor::OutputFile output;
     if (!output.open(options.output)) {
@@ -66,9 +128,26 @@ FileConversion convertFile(const ConvertOptions& options) {
     }
     Kor::formats::PoseWriter writer(
         options.outputForm, [&output](std::string_view bytes) { return output.write(bytes); });
-    Kor::formats::LineReader lines(Kor::formats::readFromDescriptor(input.fd()));
-    result.report = convertLines(lines, options.conversion,
-                                 [&writer](const OrvanePose& pose) { return writer.write(pose); });
+    const double scale = options.conversion.scale;
+    const PoseSink sink = [&writer, &result, scale](const OrvanePose& converted) {
+        OrvanePose pose = converted;
+        for (double& t : pose.t) {
+            t *= scale;
+        }
+        const Kor::Vec3 position = Kor::negate(Kor::matTVec(pose.R, pose.t));
+        if (!std::isfinite(position[0]) || !std::isfinite(position[1]) ||
+            !std::isfinite(position[2])) {
+            return false;
+        }
+        result.extent.add(position);
+        return writer.write(pose);
+    };
+    if (orvane) {
+        result.report = convertOrvaneRecords(records, options.conversion, sink);
+    } else {
+        Kor::formats::LineReader lines(Kor::formats::readFromDescriptor(input->fd()));
+        result.report = convertLines(lines, options.conversion, sink);
+    }
     result.written = result.report.succeeded() && writer.finish() && output.commit();
     if (!result.written) {
         result.outputLeftAlone = !output.writesInPlace();

@@ -18,11 +18,11 @@ std::string shortest(double value) {
 
 }  // namespace
 
-PoseClock::PoseClock(TimeOrigin origin, const DecimalTime& period)
-    : mOrigin(origin), mPeriod(period) {}
+PoseClock::PoseClock(TimeOrigin origin, const DecimalTime& period, bool strict)
+    : mOrigin(origin), mPeriod(period), mStrict(strict) {}
 
-bool PoseClock::timeOf(const PoseLine& pose, std::uint64_t line, double& seconds,
-                       std::string& reason) {
+PoseClock::Verdict PoseClock::timeOf(const PoseLine& pose, std::uint64_t line, double& seconds,
+                                     std::string& reason) {
     const std::uint64_t index = mPoses;
     if (!pose.stamp) {
         seconds = multiple(mPeriod, index);
@@ -37,8 +37,9 @@ bool PoseClock::timeOf(const PoseLine& pose, std::uint64_t line, double& seconds
     if (!std::isfinite(seconds)) {
         reason = pose.stamp ? "timestamp " + quotedField(pose.stampText) + " is out of range"
                             : "time " + std::to_string(index) + " * period is out of range";
-        return false;
+        return Verdict::OutOfRange;
     }
+    Verdict verdict = Verdict::InOrder;
     if (index > 0 && !(seconds > mPreviousTime)) {
         reason = pose.stamp
                      ? "timestamp " + quotedField(pose.stampText) +
@@ -46,13 +47,16 @@ bool PoseClock::timeOf(const PoseLine& pose, std::uint64_t line, double& seconds
                      : "time " + shortest(seconds) + " is not after the previous pose's " +
                            shortest(mPreviousTime);
         reason += " (line " + std::to_string(mPreviousLine) + ")";
-        return false;
+        if (mStrict) {
+            return Verdict::NotAfterPrevious;
+        }
+        verdict = Verdict::NotAfterPrevious;
     }
     ++mPoses;
     mPreviousTime = seconds;
     mPreviousLine = line;
     mPreviousStampText.assign(pose.stampText);
-    return true;
+    return verdict;
 }
 
 }  // namespace OrvaneConvert

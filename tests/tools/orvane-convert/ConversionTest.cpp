@@ -198,10 +198,21 @@ TEST(Conversion, RefusesLinesThatAreNotPosesWithTheReason) {
     }
 }
 
-TEST(Conversion, RefusesTimesThatDoNotIncreaseNamingThePreviousPose) {
-    const Converted converted =
-        convert("10 0 0 0 0 0 0 1\n11 0 0 0 0 0 0 1\n11.0 0 0 0 0 0 0 1\n# c\n10.5 0 0 0 0 0 0 1\n",
-                settingsFor(InputFormat::Tum));
+TEST(Conversion, TimesThatDoNotIncreaseAreKeptOrWhenStrictRefusedNamingThePreviousPose) {
+    const std::string text =
+        "10 0 0 0 0 0 0 1\n11 0 0 0 0 0 0 1\n11.0 0 0 0 0 0 0 1\n# c\n10.5 0 0 0 0 0 0 1\n";
+    const Converted kept = convert(text, settingsFor(InputFormat::Tum));
+    ASSERT_TRUE(kept.report.succeeded());
+    EXPECT_EQ(kept.poses.size(), 4u);
+    EXPECT_EQ(kept.poses[3].time, 0.5);  // before the 1 of the pose above it
+    ASSERT_EQ(kept.report.outOfOrderPoses, 2u);
+    EXPECT_EQ(kept.report.outOfOrder[1].line, 5u);
+    EXPECT_EQ(kept.report.outOfOrder[1].reason,
+              "timestamp '10.5' is not after the previous pose's '11.0' (line 3)");
+
+    ConversionSettings strict = settingsFor(InputFormat::Tum);
+    strict.strict = true;
+    const Converted converted = convert(text, strict);
     ASSERT_EQ(converted.report.refusedLines, 2u);
     EXPECT_EQ(converted.report.refused[0].line, 3u);
     EXPECT_EQ(converted.report.refused[0].reason,

@@ -36,6 +36,12 @@ TEST(ConvertOptions, DefaultsAndPathsThatLookLikeOptions) {
               Kor::PoseFormat::Text);
     EXPECT_EQ(parseConvertOptions({"--from", "euroc", "a", "b.DAT"}).options.outputForm,
               Kor::PoseFormat::Binary);
+    // Format names in any letter case; an Orvane file keeps its times unless asked.
+    const ConvertOptions orvane = parseConvertOptions({"--from", "Orvane", "a", "b"}).options;
+    EXPECT_EQ(orvane.conversion.format, InputFormat::Orvane);
+    EXPECT_EQ(orvane.conversion.origin, TimeOrigin::Absolute);
+    EXPECT_EQ(parseConvertOptions({"--from", "EuRoC", "a", "b"}).options.conversion.format,
+              InputFormat::Euroc);
 }
 
 TEST(ConvertOptions, RefusesWhatItCannotDo) {
@@ -44,9 +50,8 @@ TEST(ConvertOptions, RefusesWhatItCannotDo) {
         const char* error;
     };
     const Case cases[] = {
-        {{"a", "b"}, "--from is required: tum, kitti or euroc"},
-        {{"--from", "csv", "a", "b"}, "--from takes tum, kitti or euroc, not 'csv'"},
-        {{"--from", "TUM", "a", "b"}, "--from takes tum, kitti or euroc, not 'TUM'"},
+        {{"a", "b"}, "--from is required: tum, kitti, euroc or orvane"},
+        {{"--from", "csv", "a", "b"}, "--from takes tum, kitti, euroc or orvane, not 'csv'"},
         {{"a", "b", "--from"}, "--from needs a value"},
         {{"--from", "tum", "a"}, "give an input and an output file"},
         {{"--from", "tum", "a", "b", "c"}, "unexpected argument 'c'"},

@@ -58,7 +58,12 @@ TEST(OrvaneConvert, OrvaneDrawsEachFormatsConvertedPosesWhereTheCamerasWere) {
             }
             const ProcessResult result = runConvert(args);
             ASSERT_EQ(result.status, 0) << result.err;
-            EXPECT_EQ(result.out + result.err, "");
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err.rfind("orvane-convert: " + std::to_string(cameraCases().size()) +
+                                           " poses written to " + output + "; positions from (",
+                                       0),
+                      0u)
+                << result.err;
 
             const Kor::Trajectory read = Kor::readTrajectoryFile(output);
             ASSERT_EQ(read.poses.size(), cameraCases().size());
@@ -104,7 +109,7 @@ TEST(OrvaneConvert, RefusedLinesNameFileLineAndReasonAndLeaveTheOutputAlone) {
                                         "#t,x,y,z,w,x,y,z\n1,0,0,0,1,0,0,0\n2,0,0,0,0,0,0,0\n"
                                         "3,0,0,0,1,0,0,0\n3,0,0,0,1,0,0,0\n");
     const std::string output = dir.write("out.txt", "earlier");
-    const ProcessResult result = runConvert({"--from", "euroc", input, output});
+    const ProcessResult result = runConvert({"--from", "euroc", "--strict", input, output});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "orvane-convert: " + input + ":3: the quaternion is zero\n" +
@@ -112,6 +117,72 @@ TEST(OrvaneConvert, RefusedLinesNameFileLineAndReasonAndLeaveTheOutputAlone) {
                               ":5: timestamp '3' is not after the previous pose's '3' (line 4)\n" +
                               "orvane-convert: nothing written to " + output + "\n");
     EXPECT_EQ(OrvaneTest::readFile(output), "earlier");
+}
+
+// Real ground-truth files repeat a stamp now and then; Orvane shows no velocity there.
+TEST(OrvaneConvert, TimesOutOfOrderAreConvertedWithAWarningUnlessStrict) {
+    OrvaneTest::TempDir dir;
+    const std::string input =
+        dir.write("gt.tum", "1 0 0 0 0 0 0 1\n1 5 0 0 0 0 0 1\n0.5 9 0 0 0 0 0 1\n");
+    const std::string output = (dir.path() / "out.txt").string();
+    const ProcessResult result = runConvert({"--from", "tum", input, output});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "orvane-convert: " + input +
+                  ":2: warning: timestamp '1' is not after the previous pose's '1' (line 1)\n"
+                  "orvane-convert: " +
+                  input +
+                  ":3: warning: timestamp '0.5' is not after the previous pose's '1' (line 2)\n"
+                  "orvane-convert: " +
+                  input +
+                  ": 2 poses kept whose time is not after the previous one (Orvane shows no "
+                  "velocity there; --strict refuses them)\n"
+                  "orvane-convert: 3 poses written to " +
+                  output + "; positions from (0, 0, 0) to (9, 0, 0)\n");
+    EXPECT_EQ(OrvaneTest::readFile(output),
+              "0 1 0 0 0 0 1 0 0 0 0 1 0\n0 1 0 0 -5 0 1 0 0 0 0 1 0\n"
+              "-0.5 1 0 0 -9 0 1 0 0 0 0 1 0\n");
+}
+
+// Positions are multiplied by the scale, whatever the format; an Orvane file keeps its numbers
+// otherwise, so text to binary to text gives the same file.
+TEST(OrvaneConvert, ScalesEveryFormatAndRoundTripsOrvaneFiles) {
+    OrvaneTest::TempDir dir;
+    const std::string expected = "0 1 0 0 -1 0 1 0 -2 0 0 1 -3\n";  // the camera at (1, 2, 3)
+    const std::string scaled = "0 1 0 0 -100 0 1 0 -200 0 0 1 -300\n";
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"tum", dir.write("a.tum", "5 1 2 3 0 0 0 1\n")},
+        {"KITTI", dir.write("a.kitti", "1 0 0 1 0 1 0 2 0 0 1 3\n")},
+        {"EuRoC", dir.write("a.csv", "5000000000,1,2,3,1,0,0,0\n")},
+        {"orvane", dir.write("a.txt", expected)}};
+    for (const auto& [format, input] : inputs) {
+        const std::string output = (dir.path() / "scaled.txt").string();
+        const ProcessResult result = runConvert({"--from", format, "--scale=100", input, output});
+        ASSERT_EQ(result.status, 0) << format << ": " << result.err;
+        EXPECT_EQ(OrvaneTest::readFile(output), scaled) << format;
+        EXPECT_NE(result.err.find("positions from (100, 200, 300) to (100, 200, 300)\n"),
+                  std::string::npos)
+            << result.err;
+    }
+    // A car's path of 550 m gets the scale that brings it to a few units.
+    const std::string car =
+        dir.write("car.kitti", "1 0 0 0 0 1 0 0 0 0 1 0\n1 0 0 550 0 1 0 0 0 0 1 0\n");
+    EXPECT_NE(runConvert({"--from", "kitti", car, (dir.path() / "car.txt").string()})
+                  .err.find(", 550 units across; to see it whole in orvane, convert with --scale "
+                            "0.01 (5.5 across)\n"),
+              std::string::npos);
+    // Times as the file has them, R as written (Orvane makes a text R orthonormal only when it
+    // reads it).
+    const std::string text =
+        "1305031102.175304 0.36 0.48 -0.8 1.5 -0.8 0.6 0 -2 0.48 0.64 0.6 "
+        "2.5\n1e-300 1 0 0 0 0 1 0 0 0 0 1 0\n";
+    const std::string first = dir.write("first.txt", text);
+    const std::string binary = (dir.path() / "poses.bin").string();
+    const std::string back = (dir.path() / "back.txt").string();
+    ASSERT_EQ(runConvert({"--from", "orvane", first, binary}).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(binary), 2 * 104u);
+    ASSERT_EQ(runConvert({"--from", "orvane", binary, back}).status, 0);
+    EXPECT_EQ(OrvaneTest::readFile(back), text);
 }
 
 TEST(OrvaneConvert, ExitStatusAndMessageForEachFailure) {
@@ -148,6 +219,15 @@ TEST(OrvaneConvert, ExitStatusAndMessageForEachFailure) {
         {{"--from", "tum", good},
          2,
          std::string("orvane-convert: give an input and an output file\n\n") +
+             OrvaneConvert::kUsage},
+        {{"--from", "tum", "--scale", "-2", good, out},
+         2,
+         std::string("orvane-convert: --scale takes a finite number above 0, not '-2'\n\n") +
+             OrvaneConvert::kUsage},
+        {{"--from", "orvane", "walk.dat", out},
+         2,
+         std::string("orvane-convert: --from orvane reads pose files, and Orvane reads walk.dat as "
+                     "a spline trajectory (.dat)\n\n") +
              OrvaneConvert::kUsage},
     };
     for (const Case& c : cases) {
