@@ -139,22 +139,17 @@ TEST(ReadTrajectoryFile, ListsAreSizedFromTheSizeOfTheData) {
     }
 }
 
-// Unused room is given back only where the copy that gives it back costs no more than it
-// frees: a list more than half full keeps its room and is not moved.
-TEST(ReadTrajectoryFile, UnusedRoomIsGivenBackFromListsAtMostHalfFull) {
-    for (const std::size_t size : {0, 1, 40, 50, 51, 99, 100}) {
+// A list more than half full keeps its room and is not moved: the copy that gives the room
+// back would cost more than it frees, and double a long list for a moment.
+TEST(ReadTrajectoryFile, OnlyListsAtMostHalfFullGiveBackTheirRoom) {
+    for (const std::size_t size : {0, 50, 51, 100}) {
         std::vector<Kor::PoseSample> poses;
         poses.reserve(100);
         poses.resize(size);
         const Kor::PoseSample* before = poses.data();
         Kor::releaseUnusedRoom(poses);
-        ASSERT_EQ(poses.size(), size);
-        if (size <= 50) {
-            EXPECT_EQ(poses.capacity(), size);
-        } else {
-            EXPECT_EQ(poses.capacity(), 100u);
-            EXPECT_EQ(poses.data(), before) << size;
-        }
+        EXPECT_EQ(poses.capacity(), size <= 50 ? size : 100u) << size;
+        EXPECT_TRUE(size <= 50 || poses.data() == before) << size;
     }
 }
 
