@@ -13,13 +13,19 @@
 
 namespace Kor {
 
-Trajectory readTrajectoryFile(const std::string& path, States states) {
+Trajectory readTrajectoryFile(const std::string& path, States states, std::uint64_t roomBound) {
     PoseFileReader reader;
     if (!reader.open(path)) {
         fmt::print(stderr, "Error: Could not open {}", path);
         return {};
     }
-    return readTrajectory(reader, states);
+    return readTrajectory(reader, states, roomBound);
+}
+
+void releaseUnusedRoom(std::vector<PoseSample>& poses) {
+    if (poses.capacity() - poses.size() >= poses.size()) {
+        poses.shrink_to_fit();
+    }
 }
 
 namespace {
@@ -34,7 +40,7 @@ constexpr std::uint64_t kMostRoomAtOnce = std::uint64_t{1} << 24;
 // that the lists are allocated once for a file of records of similar length, rather than
 // doubled past their size (which doubles the peak memory too). Without a size to go by, the
 // lists grow as they go.
-void makeRoom(Trajectory& out, PoseFileReader& reader, States states) {
+void makeRoom(Trajectory& out, PoseFileReader& reader, States states, std::uint64_t roomBound) {
     const std::uint64_t read = out.poses.size() + 1;
     const std::optional<std::uint64_t> ahead = reader.recordsAhead(read);
     if (!ahead.has_value()) {
@@ -45,7 +51,12 @@ void makeRoom(Trajectory& out, PoseFileReader& reader, States states) {
         more += more / 64 + 16;  // the records ahead may be a little shorter
         more = std::min(read == 1 ? kFirstTextRoom : kMostRoomAtOnce, more);
     }
-    const auto room = static_cast<std::size_t>(read + more);
+    // The bytes ahead may not be records at all (a text file's records end at its first word
+    // that is not a number), so they size the lists only within what the run may hold. Records
+    // that really go on past that bound have proved themselves: the lists then double, never
+    // beyond what the bytes ahead could hold.
+    const auto room =
+        static_cast<std::size_t>(std::min(read + more, std::max(roomBound, 2 * read)));
     reserveLarge(out.poses, room);
     if (states == States::Keep) {
         reserveLarge(out.states, room - std::min<std::size_t>(room, 2));
@@ -54,7 +65,7 @@ void makeRoom(Trajectory& out, PoseFileReader& reader, States states) {
 
 }  // namespace
 
-Trajectory readTrajectory(PoseFileReader& reader, States states) {
+Trajectory readTrajectory(PoseFileReader& reader, States states, std::uint64_t roomBound) {
     Trajectory out;
     double time;
     Mat3 R;
@@ -62,7 +73,7 @@ Trajectory readTrajectory(PoseFileReader& reader, States states) {
     if (states == States::Skip) {
         while (reader.readNext(time, R, t)) {
             if (out.poses.size() == out.poses.capacity()) {
-                makeRoom(out, reader, states);
+                makeRoom(out, reader, states, roomBound);
             }
             out.poses.push_back({negate(matTVec(R, t)), R});
         }
@@ -74,7 +85,7 @@ Trajectory readTrajectory(PoseFileReader& reader, States states) {
     bool secondSeen = false;
     while (reader.readNext(time, R, t)) {
         if (out.poses.size() == out.poses.capacity()) {
-            makeRoom(out, reader, states);
+            makeRoom(out, reader, states, roomBound);
         }
         out.poses.push_back({negate(matTVec(R, t)), R});
         if (!havePrevious) {

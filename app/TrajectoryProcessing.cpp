@@ -20,18 +20,23 @@ namespace Kor {
 
 namespace {
 
+// The states live as long as the poses while a file is processed.
+std::uint64_t bytesPerSample(States states) {
+    return sizeof(PoseSample) + (states == States::Keep ? sizeof(TrajectoryState) : 0);
+}
+
 Trajectory readSplineFile(const std::string& path, States states, const SampleBudget& budget) {
     SplineTrajectory spline;
     // A failed load keeps what it read; the report and the samples come from that.
     loadSplineTrajectory(spline, path);
-    // The states live as long as the poses while the file is processed.
-    const std::uint64_t bytesPerSample =
-        sizeof(PoseSample) + (states == States::Keep ? sizeof(TrajectoryState) : 0);
-    const std::uint64_t budgetSamples = budget.samplesLeft(bytesPerSample);
+    const std::uint64_t budgetSamples = budget.samplesLeft(bytesPerSample(states));
     SkippedIntervals skipped;
     Trajectory trajectory =
         sampleTrajectory(spline, std::min(kMaxTrajectorySamples, budgetSamples), &skipped, states);
     fmt::print("{} has {} valid intervals.\n\n", path, validIntervalCount(spline));
+    // Standard output to a file is fully buffered, and the program may well be ended by a
+    // signal while its window is open.
+    std::fflush(stdout);
     if (skipped.unsampleable > 0) {
         fmt::print(stderr,
                    "Warning: {}: {} valid intervals skipped, their bounds are not finite or too "
@@ -91,15 +96,21 @@ std::vector<PoseSample> processTrajectoryPath(const std::string& path,
     if (!spline && poseFormatOf(path) == PoseFormat::Text) {
         warnIfAnotherFormat(path);
     }
-    // Pose files are read whole: their memory follows their size on disk.
+    // Pose files are read whole: their memory follows their size on disk. What the budget has
+    // left bounds only the size their lists are given before the records are read.
     Trajectory trajectory =
-        spline ? readSplineFile(path, states, budget) : readTrajectoryFile(path, states);
+        spline ? readSplineFile(path, states, budget)
+               : readTrajectoryFile(path, states, budget.samplesLeft(bytesPerSample(states)));
     if (options.centre) {
         centreTrajectory(trajectory);
     }
     if (options.logDynamics) {
         reportDynamicsLog(writeDynamicsLog(trajectory.states, path), path);
     }
+    // The states go first, so that the copy which gives back the poses' unused room takes the
+    // place they held instead of adding to the peak.
+    std::vector<TrajectoryState>().swap(trajectory.states);
+    releaseUnusedRoom(trajectory.poses);
     budget.take(trajectory.poses.capacity() * sizeof(PoseSample));
     return std::move(trajectory.poses);
 }

@@ -2,6 +2,7 @@
 // them in one 3-D window.
 #include <fmt/core.h>
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
         std::vector<std::string> paths =
             parser.get<std::vector<std::string>>(Kor::kTrajectoryPaths);
         fmt::print("{} trajectories provided\n\n", paths.size());
+        // Standard output to a file is fully buffered: the count must be there even when the
+        // program is ended by a signal while its window is open.
+        std::fflush(stdout);
 
         // Seeded once, from the system's random source, before the first path.
         Kor::TrajectoryColours colourSource(std::random_device{}());

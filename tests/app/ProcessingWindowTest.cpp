@@ -1,7 +1,10 @@
 // The real orvane on the bundled examples in a window on a private X server.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -59,6 +62,33 @@ TEST(ProcessingWindow, ExamplesAreShownAndTheWindowEndsTheRun) {
         p = result.out.find("\n\n", has) + 2;
     }
     EXPECT_EQ(withoutCounts, expected);
+}
+
+// Standard output into a pipe or a file is fully buffered: what the program printed before
+// its window opened is there even when a signal ends it while the window is open.
+TEST(ProcessingWindow, OutputBeforeTheWindowOutlivesASignal) {
+    const std::string spline = ORVANE_SOURCE_DIR "/examples/helix.dat";
+    OrvaneTest::XvfbServer server;
+    ASSERT_FALSE(server.display().empty());
+    std::atomic<int> pid = 0;
+    OrvaneTest::ProcessOptions options;
+    options.setEnv = {{"DISPLAY", server.display()}};
+    options.timeout = std::chrono::seconds(120);
+    options.started = [&](int started) { pid = started; };
+    auto run = std::async(std::launch::async, [&] {
+        return OrvaneTest::runOrvane({ORVANE_SOURCE_DIR "/examples/figure_eight.txt", spline},
+                                     options);
+    });
+    OrvaneTest::XSession x(server.display());
+    const unsigned long window = x.waitForWindow("Orvane", std::chrono::seconds(60));
+    EXPECT_NE(window, 0u);
+    ASSERT_NE(pid, 0);
+    ::kill(pid, SIGTERM);
+    const OrvaneTest::ProcessResult result = run.get();
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    const std::string before = "2 trajectories provided\n\n" + spline + " has ";
+    EXPECT_EQ(result.out.substr(0, before.size()), before);
+    EXPECT_TRUE(result.out.ends_with(" valid intervals.\n\n")) << result.out;
 }
 
 }  // namespace

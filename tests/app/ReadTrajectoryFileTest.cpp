@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ScrewMotion.h"
@@ -88,7 +90,8 @@ TEST(ReadTrajectoryFile, EveryRecordIsAPoseAndTheFirstTwoGiveNoState) {
 
 // The lists are allocated for the records the file holds, not doubled past them: exactly for
 // binary, within a little for text records of about one length, however the reading source
-// tells its size (a file, a string, a stream without one).
+// tells its size (a file, a string, a stream without one). Under a bound below the records,
+// they are still read whole, and doubling past the bound stops at what the data holds.
 TEST(ReadTrajectoryFile, ListsAreSizedFromTheSizeOfTheData) {
     std::vector<PoseRecord> records = recordsAt(std::vector<double>(5000, 0.0));
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -103,10 +106,13 @@ TEST(ReadTrajectoryFile, ListsAreSizedFromTheSizeOfTheData) {
     const Case cases[] = {{Kor::PoseFormat::Binary, OrvaneTest::binaryPoseFile(records), 0},
                           {Kor::PoseFormat::Text, OrvaneTest::textPoseFile(records), 5000 / 16}};
     for (const Case& c : cases) {
-        for (const Kor::States states : {Kor::States::Keep, Kor::States::Skip}) {
+        for (const auto& [states, bound] : {std::pair(Kor::States::Keep, Kor::kNoRoomBound),
+                                            std::pair(Kor::States::Skip, std::uint64_t{0}),
+                                            std::pair(Kor::States::Keep, std::uint64_t{1000})}) {
+            SCOPED_TRACE(testing::Message() << "bound " << bound);
             Kor::PoseFileReader reader;
             reader.attach(std::make_unique<std::istringstream>(c.bytes), c.format);
-            const Trajectory trajectory = Kor::readTrajectory(reader, states);
+            const Trajectory trajectory = Kor::readTrajectory(reader, states, bound);
             ASSERT_EQ(trajectory.poses.size(), records.size());
             EXPECT_LE(trajectory.poses.capacity(), records.size() + c.slack);
             if (states == Kor::States::Keep) {
@@ -130,6 +136,20 @@ TEST(ReadTrajectoryFile, ListsAreSizedFromTheSizeOfTheData) {
         }
         reader.attach(std::move(source), Kor::PoseFormat::Text);
         EXPECT_EQ(Kor::readTrajectory(reader).poses.size(), 9000u);
+    }
+}
+
+// A list more than half full keeps its room and is not moved: the copy that gives the room
+// back would cost more than it frees, and double a long list for a moment.
+TEST(ReadTrajectoryFile, OnlyListsAtMostHalfFullGiveBackTheirRoom) {
+    for (const std::size_t size : {0, 50, 51, 100}) {
+        std::vector<Kor::PoseSample> poses;
+        poses.reserve(100);
+        poses.resize(size);
+        const Kor::PoseSample* before = poses.data();
+        Kor::releaseUnusedRoom(poses);
+        EXPECT_EQ(poses.capacity(), size <= 50 ? size : 100u) << size;
+        EXPECT_TRUE(size <= 50 || poses.data() == before) << size;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -391,6 +392,59 @@ TEST_F(Processing, TheSamplesOfAllFilesShareOneBudget) {
     EXPECT_EQ(r.err, textMode(expectedErr + kMissingError));
     EXPECT_EQ(r.status, 1);
     EXPECT_LT(r.peakResidentKiB, 128 * 1024);
+}
+
+// 2000 text records of about 30 bytes, then `tail` bytes that are not records (zeros of a
+// sparse file, so that the test stays small on disk).
+std::string recordsThenTail(const OrvaneTest::TempDir& dir, const std::string& name,
+                            std::uintmax_t tail) {
+    std::vector<OrvaneTest::PoseRecord> records(2000);
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        records[k].time = static_cast<double>(k);
+        records[k].t = {static_cast<double>(k % 7), 0, 0};
+    }
+    const std::string path = dir.write(name, OrvaneTest::textPoseFile(records));
+    const std::filesystem::path file = dir.path() / name;
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) + tail);
+    return path;
+}
+
+// Records that stop a gigabyte before their file does: sized from the bytes left, the lists
+// would take 2^24 poses and states (5 GB) and the run would end in std::bad_alloc under an
+// address-space limit of 3 GiB. They are sized within what the run may hold, and the records
+// load and are logged.
+TEST_F(Processing, RecordsBeforeALongTailLoadUnderAnAddressSpaceLimit) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the address-space limit is set by prlimit (Linux)";
+#endif
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    recordsThenTail(mDir, "tail.txt", std::uintmax_t{1} << 30);
+    OrvaneTest::ProcessOptions options;
+    options.workingDirectory = mDir.path().string();
+    const auto r = OrvaneTest::runProcess(
+        {"/usr/bin/prlimit", "--as=3221225472", ORVANE_EXE, "--log_dynamics", "tail.txt", kMissing},
+        options);
+    EXPECT_EQ(r.out, textMode("2 trajectories provided\n\n"));
+    EXPECT_EQ(r.err, textMode(kMissingError));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(parseLog(log("tailDynamics.txt")).size(), 1998u);
+}
+
+// The same file is charged to the budget for the poses it keeps, not for the room its bytes
+// suggested, and keeps no room beyond them.
+TEST_F(Processing, APoseFileIsChargedForThePosesItKeeps) {
+    const std::string path = recordsThenTail(mDir, "tail.txt", std::uintmax_t{64} << 20);
+    const std::uint64_t bytes = std::uint64_t{1} << 30;
+    for (const bool logDynamics : {false, true}) {
+        Kor::SampleBudget budget(bytes);
+        const std::vector<Kor::PoseSample> poses =
+            Kor::processTrajectoryPath(path, {false, logDynamics}, budget);
+        ASSERT_EQ(poses.size(), 2000u);
+        EXPECT_EQ(poses.capacity(), poses.size());
+        EXPECT_EQ(bytes - budget.samplesLeft(1), 2000 * sizeof(Kor::PoseSample)) << logDynamics;
+    }
 }
 
 // Dynamics logs on a full file system and in a read-only folder: two small tmpfs folders in a
