@@ -1,13 +1,15 @@
 #pragma once
 // One camera-trajectory reader of orvane-convert over arbitrary bytes, checked against what
-// the format says. The first byte picks the time origin and how many bytes the line reader
-// holds and the writer's blocks take (so that lines straddle refills, some are too long, and
-// the output goes in several blocks); the rest is the file.
+// the format says. The first byte picks the time origin, whether order is strict, the period,
+// and how many bytes the line reader holds and the writer's blocks take (so that lines
+// straddle refills, some are too long, and the output goes in several blocks); the rest is
+// the file.
 //
-// When no line is refused: one pose per line that is neither blank nor a comment, at
-// increasing times (from 0 when relative, near the stamps' own differences otherwise), with
-// an orthonormal R and the camera drawn where the line put it (-R^T t = p, with p read by
-// strtod); the text written reads back through Orvane's pose reader as the same numbers.
+// When no line is refused: one pose per line that is neither blank nor a comment, at times
+// from 0 when relative, near the stamps' own differences otherwise, increasing when strict
+// (else each time out of order is counted), with an orthonormal R and the camera drawn where
+// the line put it (-R^T t = p, with p read by strtod); the text written reads back through
+// Orvane's pose reader as the same numbers.
 // Either way, refused lines are reported in order, at most the first ten.
 #include <cmath>
 #include <cstdint>
@@ -85,7 +87,9 @@ inline int checkConversion(const FormatLayout& layout, const uint8_t* data, size
     settings.format = layout.format;
     settings.origin =
         data[0] & 1 ? OrvaneConvert::TimeOrigin::Absolute : OrvaneConvert::TimeOrigin::Relative;
-    settings.period = Kor::formats::DecimalTime{false, 1u + (data[0] >> 4), -2 - (data[0] & 1)};
+    settings.period =
+        Kor::formats::DecimalTime{false, 1u + ((data[0] >> 4) & 7), -2 - (data[0] & 1)};
+    settings.strict = (data[0] & 0x80) != 0;
     const std::size_t capacity = std::size_t{16} << ((data[0] >> 1) & 7);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
@@ -122,10 +126,13 @@ inline int checkConversion(const FormatLayout& layout, const uint8_t* data, size
     const std::vector<std::string> expected = poseLines(text);
     check(poses.size() == expected.size());
     double firstStamp = 0;
+    std::uint64_t outOfOrder = 0;
     for (std::size_t k = 0; k < poses.size(); ++k) {
         const OrvaneConvert::OrvanePose& pose = poses[k];
         check(Kor::isOrthonormal(pose.R));
-        check(k == 0 || pose.time > poses[k - 1].time);
+        // Strict: every time after the one before; else the others are counted.
+        check(k == 0 || pose.time > poses[k - 1].time || !settings.strict);
+        outOfOrder += k > 0 && !(pose.time > poses[k - 1].time) ? 1 : 0;
 
         const std::vector<std::string> fields = fieldsOf(expected[k], layout.separator);
         Kor::Vec3 p;
@@ -152,6 +159,8 @@ inline int checkConversion(const FormatLayout& layout, const uint8_t* data, size
         check(std::fabs(pose.time - reference) <=
               1e-15 * std::max(std::fabs(stamp), std::fabs(firstStamp)) + 1e-300);
     }
+
+    check(report.outOfOrderPoses == outOfOrder);
 
     Kor::PoseFileReader reader;
     reader.attach(std::make_unique<std::istringstream>(written), Kor::PoseFormat::Text);

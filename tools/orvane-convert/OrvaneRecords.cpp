@@ -34,7 +34,8 @@ ConversionReport convertOrvaneRecords(Kor::PoseFileReader& reader,
     OrvanePose pose;
     double firstTime = 0;
     double previousTime = 0;
-    for (std::uint64_t record = 1; reader.readNext(pose.time, pose.R, pose.t); ++record) {
+    std::uint64_t record = 1;  // the number of the record being read
+    for (; reader.readNext(pose.time, pose.R, pose.t); ++record) {
         if (!allFinite(pose)) {
             report.refuse(record, "a number is not finite");
             continue;
@@ -46,8 +47,8 @@ ConversionReport convertOrvaneRecords(Kor::PoseFileReader& reader,
                                        " is not after the previous record's " +
                                        shortest(previousTime);
             if (settings.strict) {
+                // The record before stays the one later records must come after.
                 report.refuse(record, reason);
-                previousTime = pose.time;
                 continue;
             }
             report.noteOutOfOrder(record, reason);
@@ -67,7 +68,7 @@ ConversionReport convertOrvaneRecords(Kor::PoseFileReader& reader,
     }
     if (!reader.endedAfterWholeRecord()) {
         if (reader.format() == Kor::PoseFormat::Text) {
-            report.refuse(report.poses + report.refusedLines + 1,
+            report.refuse(record,
                           "not a record of 13 numbers, from byte " +
                               std::to_string(reader.textPosition()) +
                               " on (Orvane reads the records before it)");
