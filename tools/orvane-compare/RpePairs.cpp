@@ -84,7 +84,7 @@ std::string allPairsByAngle(const PoseSeries& poses, const PairSelection& s, Pos
     std::uint64_t compared = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         std::size_t j =
-            partitionPoint(i + 1, n, [&](std::size_t k) { return A[k] - A[i] < lower - slack; });
+            gallopPoint(i + 1, n, [&](std::size_t k) { return A[k] - A[i] < lower - slack; });
         while (j < n) {
             if (++compared > kMaxAngleComparisons) {
                 return "--all_pairs by angle looks at more than " +
@@ -107,7 +107,7 @@ std::string allPairsByAngle(const PoseSeries& poses, const PairSelection& s, Pos
             const double gap = angle < lower ? lower - angle : angle - upper;
             const double reach = A[j] + gap - slack;
             const std::size_t after = j + 1;
-            j = partitionPoint(after, n, [&](std::size_t k) { return A[k] < reach; });
+            j = gallopPoint(after, n, [&](std::size_t k) { return A[k] < reach; });
         }
     }
     return {};

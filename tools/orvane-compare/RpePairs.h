@@ -36,8 +36,10 @@ struct PairSelection {
 
 // 10^7 pairs are 240 MB of per-pair records.
 inline constexpr std::size_t kMaxAnglePairs = 10'000'000;
-// About 20 seconds of looking.
-inline constexpr std::uint64_t kMaxAngleComparisons = 1'000'000'000;
+// 10 to 20 seconds of looking (80 to 170 ns a pair, from 10^5 to 4 10^5 poses). A rotation
+// that wanders turns much more along the way than from end to end, which weakens the
+// skipping: 10^5 poses of a random walk look at some 5 10^7 pairs for a band of 5 degrees.
+inline constexpr std::uint64_t kMaxAngleComparisons = 100'000'000;
 
 struct PosePairs {
     std::vector<std::uint32_t> first, second;  // i < j, indices into the series

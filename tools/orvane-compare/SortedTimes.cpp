@@ -7,40 +7,23 @@ namespace OrvaneCompare {
 
 namespace {
 
-// The first position at which before() turns false, galloping from hint: steps of 1, 2, 4...
-// bracket the answer, then a binary search finds it.
+// The first position at which before() turns false, galloping from hint in either direction.
 template <typename Before>
 std::size_t gallop(std::size_t size, std::size_t hint, Before before) {
     hint = std::min(hint, size);
-    std::size_t first = 0, last = size;
-    std::size_t step = 1;
     if (hint < size && before(hint)) {
-        first = hint + 1;
-        for (;;) {
-            const std::size_t probe = first + step - 1;
-            if (probe >= size) {
-                break;
-            }
-            if (!before(probe)) {
-                last = probe;
-                break;
-            }
-            first = probe + 1;
-            step *= 2;
-        }
-    } else {
-        last = hint;
-        for (;;) {
-            const std::size_t probe = last >= step ? last - step : 0;
-            if (probe == 0 || before(probe - 1)) {
-                first = probe;
-                break;
-            }
-            last = probe - 1;
-            step *= 2;
-        }
+        return gallopPoint(hint + 1, size, before);
     }
-    return partitionPoint(first, last, before);
+    // The answer is at most hint: step back until before() holds just ahead of the probe.
+    std::size_t last = hint, step = 1;
+    for (;;) {
+        const std::size_t probe = last >= step ? last - step : 0;
+        if (probe == 0 || before(probe - 1)) {
+            return partitionPoint(probe, last, before);
+        }
+        last = probe - 1;
+        step *= 2;
+    }
 }
 
 }  // namespace

@@ -54,4 +54,19 @@ std::size_t partitionPoint(std::size_t first, std::size_t last, Before before) {
     return first;
 }
 
+// The same, searched from `first` in steps of 1, 2, 4...: O(log d) for an answer d past first.
+template <typename Before>
+std::size_t gallopPoint(std::size_t first, std::size_t last, Before before) {
+    std::size_t step = 1;
+    while (first < last) {
+        const std::size_t probe = last - first > step ? first + step - 1 : last - 1;
+        if (!before(probe)) {
+            return partitionPoint(first, probe, before);
+        }
+        first = probe + 1;
+        step *= 2;
+    }
+    return first;
+}
+
 }  // namespace OrvaneCompare
