@@ -19,8 +19,12 @@ void PoseSeries::release() {
 
 void PoseSeries::append(double time, const Eigen::Vector3d& p, const Eigen::Quaterniond& C) {
     times.push_back(time);
-    positions.insert(positions.end(), {p.x(), p.y(), p.z()});
-    rotations.insert(rotations.end(), {C.x(), C.y(), C.z(), C.w()});
+    for (int k = 0; k < 3; ++k) {
+        positions.push_back(p(k));
+    }
+    for (int k = 0; k < 4; ++k) {
+        rotations.push_back(C.coeffs()(k));
+    }
 }
 
 }  // namespace OrvaneCompare
