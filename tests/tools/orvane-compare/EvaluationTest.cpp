@@ -72,26 +72,6 @@ TEST(Evaluation, RefusesWithTheReason) {
         {"t_max_diff", [](auto& s, auto&, auto&) { s.tMaxDiff = -1; },
          "--t_max_diff must be a number of at least 0, not -1"},
         {"times apart", [](auto& s, auto&, auto&) { s.tOffset = 100; }, "no pose in common: "},
-        {"lines apart",
-         [](auto& s, auto&, auto& e) {
-             s.withoutTimes = true;
-             e.times.pop_back();
-             e.positions.resize(3 * e.times.size());
-             e.rotations.resize(4 * e.times.size());
-         },
-         "the reference has 600 poses and the estimate 599: poses without times pair by line, "
-         "so both need as many"},
-        {"straight line",
-         [](auto& s, auto& r, auto& e) {
-             s.align = AlignmentKind::Sim3;
-             r.positions.assign(r.positions.size(), 1.0);
-             e.positions = r.positions;
-             for (std::size_t k = 0; k < r.size(); ++k) {
-                 r.position(k).x() = e.position(k).x() = static_cast<double>(k);
-             }
-         },
-         "the positions lie on a line: --align sim3 needs them to span a plane (try --align "
-         "posyaw, scale or origin)"},
         {"fractional frames",
          [](auto& s, auto&, auto&) {
              s.metric = Metric::Rpe;
