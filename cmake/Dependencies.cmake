@@ -70,6 +70,21 @@ if(WIN32)
     target_include_directories(fmt::fmt SYSTEM INTERFACE ${fmtHeaders})
     target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 
+    # Eigen is header-only: its two folders, linked into a folder of their own, so that the
+    # include path exposes nothing else of the host.
+    find_path(ORVANE_EIGEN_HEADERS Eigen/Core PATHS /usr/include/eigen3 NO_DEFAULT_PATH
+              NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT ORVANE_EIGEN_HEADERS)
+        orvane_missing("Eigen headers not found (eigen3/Eigen/Core)" libeigen3-dev)
+    endif()
+    set(eigenHeaders ${CMAKE_BINARY_DIR}/eigen-headers)
+    file(MAKE_DIRECTORY ${eigenHeaders})
+    foreach(folder Eigen unsupported)
+        file(CREATE_LINK ${ORVANE_EIGEN_HEADERS}/${folder} ${eigenHeaders}/${folder} SYMBOLIC)
+    endforeach()
+    add_library(Eigen3::Eigen INTERFACE IMPORTED)
+    target_include_directories(Eigen3::Eigen SYSTEM INTERFACE ${eigenHeaders})
+
     if(ORVANE_TESTS)
         set(googletestSources /usr/src/googletest)
         if(NOT EXISTS ${googletestSources}/CMakeLists.txt)
@@ -101,6 +116,7 @@ if(WIN32)
 endif()
 
 orvane_require(fmt TARGETS fmt::fmt=libfmt-dev)
+orvane_require(Eigen3 TARGETS Eigen3::Eigen=libeigen3-dev)
 if(ORVANE_WINDOW_BACKEND STREQUAL "x11")
     orvane_require(OpenGL COMPONENTS OpenGL GLX
         TARGETS OpenGL::GL=libgl-dev OpenGL::OpenGL=libopengl-dev OpenGL::GLX=libglx-dev)

@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     clang libclang-rt-14-dev         # libFuzzer targets
     libfmt-dev
+    libeigen3-dev                    # orvane-compare: SVD, quaternions
     libpng-dev ffmpeg                # orvane-record: PNG frames and video
     libx11-dev libxtst-dev libgl-dev libopengl-dev libglx-dev libgl1-mesa-dri
     googletest libgtest-dev libgmock-dev libbenchmark-dev
