@@ -22,9 +22,20 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The nearest double to (-1)^negative * magnitude * 10^exponent, read back from its decimal
-// text, which rounds correctly.
+// The nearest double to (-1)^negative * magnitude * 10^exponent. A magnitude below 2^53 and a
+// power of ten up to 10^22 are both doubles exactly, so one multiplication or division rounds
+// the result once, correctly (the case of most stamps and of the time between two); otherwise
+// the decimal text is read back by a correctly rounding reader.
 double nearestDouble(bool negative, Wide magnitude, int exponent) {
+    static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (magnitude < (Wide{1} << 53) && exponent >= -22 && exponent <= 22) {
+        const double exact = static_cast<double>(static_cast<std::uint64_t>(magnitude));
+        const double value = exponent >= 0 ? exact * kExactPowers[exponent]
+                                           : exact / kExactPowers[-exponent];
+        return negative ? -value : value;
+    }
     char digits[40];
     char* first = digits + sizeof digits;
     do {

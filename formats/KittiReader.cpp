@@ -21,6 +21,7 @@ bool parseKittiLine(std::string_view line, PoseLine& pose, std::string& reason) 
         return false;
     }
     pose.stamp.reset();
+    pose.quaternion.reset();
     pose.stampText = {};
     pose.camera.rotation = {v[0], v[1], v[2], v[4], v[5], v[6], v[8], v[9], v[10]};
     pose.camera.position = {v[3], v[7], v[11]};

@@ -103,6 +103,17 @@ LineReader::ReadBytes readFromDescriptor(int fd) {
     };
 }
 
+LineReader::ReadBytes readFromStream(std::istream& stream) {
+    return [&stream](char* into, std::size_t capacity) -> long {
+        stream.read(into, static_cast<std::streamsize>(capacity));
+        if (stream.bad()) {
+            errno = EIO;
+            return -1;
+        }
+        return static_cast<long>(stream.gcount());
+    };
+}
+
 LineReader::ReadBytes readFromMemory(std::string_view bytes) {
     return [bytes](char* into, std::size_t capacity) mutable -> long {
         const std::size_t count = bytes.copy(into, capacity);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <string_view>
 
@@ -54,6 +55,9 @@ private:
 
 // Reads from the open file descriptor `fd`, retrying reads that a signal interrupted.
 LineReader::ReadBytes readFromDescriptor(int fd);
+
+// Reads from `stream`, which must outlive the reader; a failed read is an error (EIO).
+LineReader::ReadBytes readFromStream(std::istream& stream);
 
 // Reads `bytes`, which must outlive the reader.
 LineReader::ReadBytes readFromMemory(std::string_view bytes);

@@ -21,28 +21,40 @@ double determinant(const Kor::Mat3& A) {
 
 }  // namespace
 
-bool quaternionRotation(double w, double x, double y, double z, Kor::Mat3& C, std::string& reason) {
+bool normaliseQuaternion(Quaternion& q, std::string& reason) {
     // Scaled by the largest component first, so that tiny or huge quaternions normalise
     // without underflow or overflow.
-    const double largest = std::max({std::fabs(w), std::fabs(x), std::fabs(y), std::fabs(z)});
+    const double largest =
+        std::max({std::fabs(q[0]), std::fabs(q[1]), std::fabs(q[2]), std::fabs(q[3])});
     if (!(largest > 0)) {
         reason = "the quaternion is zero";
         return false;
     }
-    w /= largest;
-    x /= largest;
-    y /= largest;
-    z /= largest;
-    const double norm = std::sqrt(w * w + x * x + y * y + z * z);
-    w /= norm;
-    x /= norm;
-    y /= norm;
-    z /= norm;
+    for (double& c : q) {
+        c /= largest;
+    }
+    const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (double& c : q) {
+        c /= norm;
+    }
+    return true;
+}
+
+Kor::Mat3 rotationOf(const Quaternion& unit) {
+    const auto [w, x, y, z] = unit;
     const double xx = x * x, yy = y * y, zz = z * z;
     const double xy = x * y, xz = x * z, yz = y * z;
     const double wx = w * x, wy = w * y, wz = w * z;
-    C = {1 - 2 * (yy + zz), 2 * (xy - wz), 2 * (xz + wy), 2 * (xy + wz),    1 - 2 * (xx + zz),
-         2 * (yz - wx),     2 * (xz - wy), 2 * (yz + wx), 1 - 2 * (xx + yy)};
+    return {1 - 2 * (yy + zz), 2 * (xy - wz), 2 * (xz + wy), 2 * (xy + wz),    1 - 2 * (xx + zz),
+            2 * (yz - wx),     2 * (xz - wy), 2 * (yz + wx), 1 - 2 * (xx + yy)};
+}
+
+bool quaternionRotation(double w, double x, double y, double z, Kor::Mat3& C, std::string& reason) {
+    Quaternion q = {w, x, y, z};
+    if (!normaliseQuaternion(q, reason)) {
+        return false;
+    }
+    C = rotationOf(q);
     return true;
 }
 

@@ -7,6 +7,7 @@
 // the body: x_body = R x_world + t. Inverting gives R = C^T and t = -C^T p, and Orvane then
 // draws the body at -R^T t = p.
 
+#include <array>
 #include <string>
 
 #include "analysis/Types.h"
@@ -24,8 +25,17 @@ struct OrvanePose {
     Kor::Vec3 t{};
 };
 
-// The rotation of the Hamilton quaternion w + xi + yj + zk, normalised first. False, with the
-// reason, for the zero quaternion, which has no direction to normalise.
+// A Hamilton quaternion w + xi + yj + zk, as {w, x, y, z}.
+using Quaternion = std::array<double, 4>;
+
+// The quaternion divided by its length. False, with the reason, for the zero quaternion, which
+// has no direction to normalise.
+bool normaliseQuaternion(Quaternion& q, std::string& reason);
+
+// The rotation of a unit quaternion.
+Kor::Mat3 rotationOf(const Quaternion& unit);
+
+// The rotation of a quaternion, normalised first (normaliseQuaternion, then rotationOf).
 bool quaternionRotation(double w, double x, double y, double z, Kor::Mat3& C, std::string& reason);
 
 // Largest error of C C^T - I that a rotation read from a file may have. Files print their

@@ -12,6 +12,8 @@ namespace Kor::formats {
 
 struct PoseLine {
     CameraPose camera;
+    // The unit quaternion of camera.rotation, where the format writes one (TUM, EuRoC).
+    std::optional<Quaternion> quaternion;
     std::optional<DecimalTime> stamp;  // none where the format has no times (KITTI)
     std::string_view stampText;        // the stamp as written, for messages
 };

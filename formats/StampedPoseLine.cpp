@@ -19,7 +19,13 @@ bool readStampedPose(std::span<const std::string_view, 8> fields,
     }
     pose.camera.position = {v[1], v[2], v[3]};
     const auto [w, x, y, z] = layout.wxyz;
-    return quaternionRotation(v[w], v[x], v[y], v[z], pose.camera.rotation, reason);
+    Quaternion q = {v[w], v[x], v[y], v[z]};
+    if (!normaliseQuaternion(q, reason)) {
+        return false;
+    }
+    pose.camera.rotation = rotationOf(q);
+    pose.quaternion = q;
+    return true;
 }
 
 }  // namespace Kor::formats

@@ -29,6 +29,22 @@ double reduce(PoseRelation relation, const Eigen::Quaterniond& q, const Eigen::V
 
 }  // namespace
 
+const char* errorUnit(PoseRelation relation) {
+    switch (relation) {
+        case PoseRelation::TransPart:
+        case PoseRelation::PointDistance:
+            return "m";
+        case PoseRelation::AngleDeg:
+            return "deg";
+        case PoseRelation::AngleRad:
+            return "rad";
+        case PoseRelation::RotPart:
+        case PoseRelation::Full:
+            break;
+    }
+    return "";
+}
+
 const char* poseRelationName(PoseRelation relation) {
     switch (relation) {
         case PoseRelation::TransPart:

@@ -24,6 +24,10 @@ enum class PoseRelation { TransPart, RotPart, Full, AngleDeg, AngleRad, PointDis
 
 const char* poseRelationName(PoseRelation relation);
 
+// The unit of the relation's errors: "m" (that of the positions), "deg", "rad", or "" for
+// rot_part and full, which have none.
+const char* errorUnit(PoseRelation relation);
+
 // The rotation angle of a quaternion of any length, in [0, pi].
 double rotationAngle(const Eigen::Quaterniond& q);
 

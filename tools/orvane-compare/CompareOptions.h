@@ -1,0 +1,37 @@
+#pragma once
+// The command line of orvane-compare:
+//   orvane-compare ape|rpe [options] REFERENCE ESTIMATE [ESTIMATE...]
+// Options may come anywhere, also as --name=value; "--" ends them. The option names are those
+// that users of the field's evaluation tools know.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/InputFormat.h"
+#include "tools/orvane-compare/Evaluation.h"
+
+namespace OrvaneCompare {
+
+struct CompareOptions {
+    EvaluationSettings settings;
+    // The format of every input (none: told from each file), and of the reference when it
+    // differs.
+    std::optional<Kor::formats::InputFormat> from;
+    std::optional<Kor::formats::InputFormat> referenceFrom;
+    std::string reference;
+    std::vector<std::string> estimates;
+    std::string json;  // "-": standard output; empty: none
+    bool help = false;
+};
+
+struct ParsedCompareOptions {
+    CompareOptions options;
+    std::string error;  // empty when the command line was understood
+};
+
+ParsedCompareOptions parseCompareOptions(const std::vector<std::string>& arguments);
+
+extern const char* const kCompareUsage;
+
+}  // namespace OrvaneCompare
