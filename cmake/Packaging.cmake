@@ -19,7 +19,9 @@ motion capture), reports on them, derives velocities and accelerations,\n\
 writes dynamics logs and shows every trajectory in one interactive 3-D\n\
 OpenGL window with an orbit camera, a console and a menu. orvane-record\n\
 turns the window's frames into PNG files or a video; orvane-convert\n\
-converts TUM, KITTI and EuRoC trajectories to Orvane's pose files.")
+converts TUM, KITTI and EuRoC trajectories to Orvane's pose files;\n\
+orvane-compare measures the absolute and relative pose error of estimates\n\
+against a reference, as trajectory evaluations publish them.")
 set(ORVANE_PACKAGE_MAINTAINER "Orvane maintainers <maintainers@orvane.invalid>"
     CACHE STRING "The Maintainer field of the Debian package")
 

@@ -87,6 +87,11 @@ TEST(CompletionTest, OptionsValuesAndFilesForEachProgram) {
         {{"orvane-convert", "walk.txt", "--t"}, "--time\n"},
         {{"orvane-convert", "--", "--t"}, ""},
         {{"orvane-convert", "--", ""}, allFiles},
+        {{"orvane-compare", ""}, "ape\nrpe\n"},
+        {{"orvane-compare", "ape", "--al"}, "--align\n--all_pairs\n"},
+        {{"orvane-compare", "rpe", "-u", ""}, "d\nf\nm\nr\n"},
+        {{"orvane-compare", "ape", "--align", "=", "s"}, "scale\nse3\nsim3\n"},
+        {{"orvane-compare", "ape", "w"}, "walk.txt\n"},
     };
     for (const auto& c : cases) {
         std::string words;

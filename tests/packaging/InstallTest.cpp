@@ -26,7 +26,8 @@ TEST(InstallTest, TheProgramsSitBesideTheirMenuAndBinLinksToThem) {
     EXPECT_EQ(OrvaneTest::listTree(tree.prefix()), OrvaneTest::expectedInstallTree());
 
     const OrvaneTest::TempDir elsewhere;
-    for (const std::string program : {"orvane", "orvane-record", "orvane-convert"}) {
+    for (const std::string program :
+         {"orvane", "orvane-record", "orvane-convert", "orvane-compare"}) {
         const OrvaneTest::ProcessResult help =
             OrvaneTest::runProcess({"/usr/bin/env", program, "--help"}, onPath(tree, elsewhere));
         EXPECT_EQ(help.status, 0) << program << help.err;

@@ -71,6 +71,11 @@ const struct Program {
      "Converting TUM, KITTI and EuRoC files",
      {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONVENTIONS", "TIMES", "INPUT LINES", "OUTPUT",
       "EXIT STATUS", "EXAMPLE", "SEE ALSO"}},
+    {"orvane-compare",
+     ORVANE_COMPARE_EXE,
+     "Comparing trajectories: orvane-compare",
+     {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "POSES AND THEIR PAIRS", "ALIGNMENT", "ERRORS",
+      "OUTPUT", "EXIT STATUS", "EXAMPLE", "SEE ALSO"}},
 };
 
 TEST(ManPagesTest, ManFormatsEachPageWithoutAWarningAndWithItsSections) {

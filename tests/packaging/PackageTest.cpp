@@ -113,7 +113,8 @@ TEST_F(PackageTest, DependsOnWhatItsProgramsLinkAndOnTheSoftwareRenderer) {
 
     const OrvaneTest::TempDir root;
     ASSERT_EQ(run({"dpkg-deb", "-x", mDeb, root.path().string()}).status, 0);
-    for (const std::string program : {"orvane", "orvane-record", "orvane-convert"}) {
+    for (const std::string program :
+         {"orvane", "orvane-record", "orvane-convert", "orvane-compare"}) {
         const std::string path = (root.path() / "usr/lib/orvane" / program).string();
         const OrvaneTest::ProcessResult dynamic = run({"readelf", "-d", path});
         ASSERT_EQ(dynamic.status, 0) << dynamic.err;
