@@ -32,6 +32,11 @@ const char* const kCompareUsage =
     "  --pairs_from_reference rpe: choose pairs on the reference's poses, not the estimate's\n"
     "  --kitti                rpe: the KITTI odometry metric instead\n"
     "  --json FILE            the results as JSON ('-': standard output, instead of the table)\n"
+    "  --csv FILE             the results as CSV, a row per estimate\n"
+    "  --errors FILE          every error taken as CSV: estimate, i (and j), time, error\n"
+    "  --save_aligned FILE    the aligned estimate as an Orvane pose file (.bin binary, else\n"
+    "                         text); with several estimates FILE is a folder of them\n"
+    "  --save_reference FILE  the reference as an Orvane pose file\n"
     "  -h, --help             show this text\n"
     "Exit status: 0 done, 1 an input refused or not read, 2 bad usage.\n";
 
@@ -40,12 +45,25 @@ namespace {
 using Kor::formats::InputFormat;
 
 // Options that take a value, with their short forms.
-constexpr std::array<std::string_view, 15> kValueOptions = {
-    "--from",       "--ref_from",   "--association",
-    "--t_max_diff", "--t_offset",   "--t_max_gap",
-    "--align",      "--n_to_align", "--pose_relation",
-    "--delta",      "--delta_unit", "--delta_tol",
-    "--json",       "-r",           "-d"};
+constexpr std::array<std::string_view, 19> kValueOptions = {"--from",
+                                                            "--ref_from",
+                                                            "--association",
+                                                            "--t_max_diff",
+                                                            "--t_offset",
+                                                            "--t_max_gap",
+                                                            "--align",
+                                                            "--n_to_align",
+                                                            "--pose_relation",
+                                                            "--delta",
+                                                            "--delta_unit",
+                                                            "--delta_tol",
+                                                            "--json",
+                                                            "--errors",
+                                                            "--csv",
+                                                            "--save_aligned",
+                                                            "--save_reference",
+                                                            "-r",
+                                                            "-d"};
 
 std::string longName(const std::string& name) {
     if (name == "-r") {
@@ -239,6 +257,15 @@ ParsedCompareOptions parseCompareOptions(const std::vector<std::string>& argumen
                 return failed(name + " needs a file name, or - for standard output");
             }
             options.json = v;
+        } else if (name == "--errors" || name == "--csv" || name == "--save_aligned" ||
+                   name == "--save_reference") {
+            if (v.empty()) {
+                return failed(name + " needs a file name");
+            }
+            (name == "--errors"         ? options.errors
+             : name == "--csv"          ? options.csv
+             : name == "--save_aligned" ? options.saveAligned
+                                        : options.saveReference) = v;
         } else {
             const auto number = finiteNumber(v);
             const bool positive = number && *number > 0;

@@ -22,6 +22,12 @@ struct CompareOptions {
     std::string reference;
     std::vector<std::string> estimates;
     std::string json;  // "-": standard output; empty: none
+    // Further files, empty when not asked for: every error taken, the results table as CSV,
+    // the aligned estimates (a folder for several) and the reference as Orvane pose files.
+    std::string errors;
+    std::string csv;
+    std::string saveAligned;
+    std::string saveReference;
     bool help = false;
 };
 

@@ -86,14 +86,25 @@ std::size_t linesIn(std::ifstream& file) {
     return lines;
 }
 
-void readLines(const std::string& path, InputFormat format, TrajectoryInput& input) {
+void readLines(const std::string& path, InputFormat format, TrajectoryInput& input,
+               const std::function<void(std::uint64_t)>& onRead) {
     std::ifstream file;
     if (!openInput(path, file, input)) {
         return;
     }
     input.series.reserve(linesIn(file));
     input.hasTimes = format != InputFormat::Kitti;
-    Kor::formats::LineReader lines(Kor::formats::readFromStream(file));
+    Kor::formats::LineReader::ReadBytes read = Kor::formats::readFromStream(file);
+    if (onRead) {
+        read = [inner = std::move(read), &onRead](char* into, std::size_t capacity) {
+            const long got = inner(into, capacity);
+            if (got > 0) {
+                onRead(static_cast<std::uint64_t>(got));
+            }
+            return got;
+        };
+    }
+    Kor::formats::LineReader lines(std::move(read));
     Kor::formats::PoseLines poseLines(lines, format);
     Kor::formats::PoseLine pose;
     while (poseLines.next(pose)) {
@@ -235,7 +246,8 @@ void readSplineFile(const std::string& path, TrajectoryInput& input) {
 
 }  // namespace
 
-TrajectoryInput readTrajectoryInput(const std::string& path, std::optional<InputFormat> format) {
+TrajectoryInput readTrajectoryInput(const std::string& path, std::optional<InputFormat> format,
+                                    const std::function<void(std::uint64_t)>& onRead) {
     TrajectoryInput input;
     const bool orvaneName =
         Kor::isSplinePath(path) || Kor::poseFormatOf(path) == Kor::PoseFormat::Binary;
@@ -281,7 +293,7 @@ TrajectoryInput readTrajectoryInput(const std::string& path, std::optional<Input
         }
         input.format = *format;
         if (*format != InputFormat::Orvane) {
-            readLines(path, *format, input);
+            readLines(path, *format, input, onRead);
         } else if (Kor::isSplinePath(path)) {
             readSplineFile(path, input);
         } else {

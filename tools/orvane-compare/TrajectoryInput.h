@@ -4,6 +4,8 @@
 // ground-truth files have them); Orvane's pose files as orvane reads them, and its spline
 // files sampled as orvane samples them.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +30,9 @@ struct TrajectoryInput {
 // .bin and .dat names are Orvane's, and otherwise the first line that is neither blank nor a
 // comment decides: 13 numbers Orvane text, 8 TUM, 12 KITTI, 8 or more comma-separated fields
 // EuRoC.
+// `onRead` hears of the bytes of other tools' formats as they are read, for a progress line.
 TrajectoryInput readTrajectoryInput(const std::string& path,
-                                    std::optional<Kor::formats::InputFormat> format);
+                                    std::optional<Kor::formats::InputFormat> format,
+                                    const std::function<void(std::uint64_t bytes)>& onRead = {});
 
 }  // namespace OrvaneCompare

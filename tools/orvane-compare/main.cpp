@@ -1,14 +1,20 @@
 // orvane-compare: absolute and relative pose error of estimates against a reference
 // trajectory, after aligning them, as the field's evaluation tools report it.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "PlatformLib/OutputFile.h"
 #include "PlatformLib/Process.h"
+#include "PlatformLib/Utf8Path.h"
 #include "tools/orvane-compare/CompareOptions.h"
+#include "tools/orvane-compare/CompareProgress.h"
 #include "tools/orvane-compare/CompareReport.h"
+#include "tools/orvane-compare/CsvReports.h"
+#include "tools/orvane-compare/OrvanePoseFiles.h"
 #include "tools/orvane-compare/TrajectoryInput.h"
 
 namespace {
@@ -21,6 +27,7 @@ void tell(const std::vector<std::string>& lines, const char* kind = "") {
     }
 }
 
+// False, with the message told, when `text` could not be written whole.
 bool writeFile(const std::string& path, const std::string& text) {
     Kor::OutputFile file;
     if (file.open(path) && file.write(text) && file.commit()) {
@@ -28,6 +35,56 @@ bool writeFile(const std::string& path, const std::string& text) {
     }
     std::fprintf(stderr, "orvane-compare: %s\n", file.error().c_str());
     return false;
+}
+
+bool writeErrors(const std::string& path, const CompareResults& results) {
+    Kor::OutputFile file;
+    if (file.open(path) &&
+        writeErrorsCsv(results, [&file](std::string_view text) { return file.write(text); }) &&
+        file.commit()) {
+        return true;
+    }
+    std::fprintf(stderr, "orvane-compare: %s\n", file.error().c_str());
+    return false;
+}
+
+bool writePoses(const PoseSeries& series, const std::string& path) {
+    const std::string error = writeOrvanePoseFile(series, path);
+    if (!error.empty()) {
+        std::fprintf(stderr, "orvane-compare: %s\n", error.c_str());
+    }
+    return error.empty();
+}
+
+// One file, or with several estimates (or a folder given) a folder of one file each.
+bool writeAligned(const std::string& path, const CompareResults& results) {
+    std::error_code failure;
+    const std::filesystem::path target = Kor::PathFromUtf8(path);
+    if (results.estimates.size() == 1 && !std::filesystem::is_directory(target, failure)) {
+        return writePoses(results.estimates.front().evaluation.alignedEstimate, path);
+    }
+    std::filesystem::create_directories(target, failure);
+    if (failure) {
+        std::fprintf(stderr, "orvane-compare: cannot make the folder %s: %s\n", path.c_str(),
+                     failure.message().c_str());
+        return false;
+    }
+    std::vector<std::string> estimates;
+    for (const EstimateResult& result : results.estimates) {
+        estimates.push_back(result.path);
+    }
+    const std::vector<std::string> names = poseFileNamesIn(path, estimates);
+    bool written = true;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        written = writePoses(results.estimates[k].evaluation.alignedEstimate, names[k]) && written;
+    }
+    return written;
+}
+
+std::uint64_t fileSize(const std::string& path) {
+    std::error_code failure;
+    const auto size = std::filesystem::file_size(Kor::PathFromUtf8(path), failure);
+    return failure ? 0 : static_cast<std::uint64_t>(size);
 }
 
 }  // namespace
@@ -48,41 +105,54 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    CompareProgress progress(Kor::StandardErrorIsTerminal());
+    const auto onRead = [&progress](std::uint64_t bytes) { progress.Read(bytes); };
+    progress.Reading(options.reference, fileSize(options.reference));
     TrajectoryInput reference = readTrajectoryInput(
-        options.reference, options.referenceFrom ? options.referenceFrom : options.from);
-    tell(reference.warnings, "warning: ");
+        options.reference, options.referenceFrom ? options.referenceFrom : options.from, onRead);
     if (!reference.read()) {
+        progress.Stop();
+        tell(reference.warnings, "warning: ");
         tell(reference.errors);
         return 1;
     }
     CompareResults results{options.settings, options.reference, reference.series.size(), {}};
-    bool failed = false;
+    // Kept whole only when it is written out; every estimate is compared with a copy of it.
+    PoseSeries keptReference;
+    if (!options.saveReference.empty()) {
+        keptReference = reference.series;
+    }
+    std::vector<std::string> warnings = std::move(reference.warnings);
+    std::vector<std::string> errors;
     for (std::size_t k = 0; k < options.estimates.size(); ++k) {
         const std::string& path = options.estimates[k];
-        TrajectoryInput estimate = readTrajectoryInput(path, options.from);
-        tell(estimate.warnings, "warning: ");
+        progress.Reading(path, fileSize(path));
+        TrajectoryInput estimate = readTrajectoryInput(path, options.from, onRead);
+        warnings.insert(warnings.end(), estimate.warnings.begin(), estimate.warnings.end());
         if (!estimate.read()) {
-            tell(estimate.errors);
-            failed = true;
+            errors.insert(errors.end(), estimate.errors.begin(), estimate.errors.end());
             continue;
         }
         EvaluationSettings settings = options.settings;
         settings.withoutTimes = !reference.hasTimes || !estimate.hasTimes;
+        progress.Comparing(path);
         // The reference is handed over whole to the last estimate, copied for the others.
         const bool last = k + 1 == options.estimates.size();
         Evaluation evaluation =
             evaluate(settings, last ? std::move(reference.series) : reference.series,
                      std::move(estimate.series));
         if (!evaluation.done()) {
-            std::fprintf(stderr, "orvane-compare: %s: %s\n", path.c_str(),
-                         evaluation.error.c_str());
-            failed = true;
+            errors.push_back(path + ": " + evaluation.error);
             continue;
         }
         results.estimates.push_back({path, std::move(evaluation)});
     }
+    progress.Stop();
+    tell(warnings, "warning: ");
+    tell(errors);
 
     // Files are written only when every estimate was compared: none holds half the results.
+    const bool failed = !errors.empty();
     if (options.json == "-") {
         if (!failed) {
             std::fputs(resultJson(results).c_str(), stdout);
@@ -90,9 +160,25 @@ int main(int argc, char** argv) {
     } else if (!results.estimates.empty()) {
         std::fputs(resultTable(results).c_str(), stdout);
     }
-    if (!failed && !options.json.empty() && options.json != "-" &&
-        !writeFile(options.json, resultJson(results))) {
+    std::fflush(stdout);
+    if (failed) {
         return 1;
     }
-    return failed ? 1 : 0;
+    bool written = true;
+    if (!options.json.empty() && options.json != "-") {
+        written = writeFile(options.json, resultJson(results)) && written;
+    }
+    if (!options.csv.empty()) {
+        written = writeFile(options.csv, resultsCsv(results)) && written;
+    }
+    if (!options.errors.empty()) {
+        written = writeErrors(options.errors, results) && written;
+    }
+    if (!options.saveAligned.empty()) {
+        written = writeAligned(options.saveAligned, results) && written;
+    }
+    if (!options.saveReference.empty()) {
+        written = writePoses(keptReference, options.saveReference) && written;
+    }
+    return written ? 0 : 1;
 }

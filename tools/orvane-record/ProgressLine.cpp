@@ -2,10 +2,6 @@
 
 namespace OrvaneRecord {
 
-namespace {
-constexpr double kRedrawSeconds = 0.25;
-}
-
 std::string ProgressText(uint64_t frames, double framesPerSecond, uint64_t segment, uint32_t width,
                          uint32_t height) {
     char text[160];
@@ -17,33 +13,21 @@ std::string ProgressText(uint64_t frames, double framesPerSecond, uint64_t segme
 
 void ProgressLine::Update(double now, uint64_t frames, uint64_t segment, uint32_t width,
                           uint32_t height) {
-    if (!mEnabled) {
-        return;
-    }
     if (mLastTime < 0) {  // the first frame starts the clock
         mLastTime = now;
         mLastFrames = frames;
+    }
+    if (!mLine.Due(now)) {
         return;
     }
-    const double elapsed = now - mLastTime;
-    if (elapsed < kRedrawSeconds) {
-        return;
-    }
-    const double rate = static_cast<double>(frames - mLastFrames) / elapsed;
-    // Back to the start of the line, the text, then clear what a longer line left behind.
-    std::fprintf(mOut, "\r%s\x1b[K", ProgressText(frames, rate, segment, width, height).c_str());
-    std::fflush(mOut);
-    mShown = true;
+    const double rate = static_cast<double>(frames - mLastFrames) / (now - mLastTime);
+    mLine.Draw(ProgressText(frames, rate, segment, width, height));
     mLastTime = now;
     mLastFrames = frames;
 }
 
 void ProgressLine::Finish() {
-    if (mShown) {
-        std::fputc('\n', mOut);
-        std::fflush(mOut);
-        mShown = false;
-    }
+    mLine.Finish();
 }
 
 }  // namespace OrvaneRecord

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "PlatformLib/ProgressLine.h"
+
 namespace OrvaneRecord {
 
 // The text of the line, e.g. "123 frames, 58.2 frames/s, segment 2 (640x480)".
@@ -14,7 +16,7 @@ std::string ProgressText(uint64_t frames, double framesPerSecond, uint64_t segme
 
 class ProgressLine {
 public:
-    ProgressLine(std::FILE* out, bool enabled) : mOut(out), mEnabled(enabled) {}
+    ProgressLine(std::FILE* out, bool enabled) : mLine(out, enabled) {}
 
     // Called for every frame with the time in seconds; redraws a few times a second. The rate
     // is that of the frames since the last redraw.
@@ -23,9 +25,7 @@ public:
     void Finish();
 
 private:
-    std::FILE* mOut;
-    bool mEnabled;
-    bool mShown = false;
+    Kor::ProgressLine mLine;
     double mLastTime = -1.0;
     uint64_t mLastFrames = 0;
 };

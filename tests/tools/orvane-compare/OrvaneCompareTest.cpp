@@ -139,6 +139,44 @@ TEST(OrvaneCompare, EveryFormatIsToldApartAndKittiPairsByLine) {
     EXPECT_EQ(jsonValue(kitti.out, "rmse"), 1);
 }
 
+// The errors file holds every error of the JSON's statistics; the aligned estimate, read back
+// by Orvane's own reader and compared without alignment, has the aligned run's statistics.
+TEST(OrvaneCompare, TheErrorsAndTheAlignedEstimateAgreeWithTheResults) {
+    OrvaneTest::TempDir dir;
+    const OrvaneCompare::PoseSeries motion = OrvaneTest::smoothMotion(500);
+    OrvaneCompare::Alignment turn;
+    turn.R = Eigen::AngleAxisd(0.8, Eigen::Vector3d(0, 1, 1).normalized()).toRotationMatrix();
+    turn.t = Eigen::Vector3d(2, 1, -3);
+    const std::string reference = dir.write("gt.tum", tumText(motion));
+    const std::string estimate =
+        dir.write("est.tum", tumText(OrvaneTest::estimateOf(motion, turn, 0.02, 0.01)));
+    const std::string errors = (dir.path() / "errors.csv").string();
+    const std::string aligned = (dir.path() / "aligned.bin").string();
+    const ProcessResult run = runCompare({"ape", "--align", "se3", reference, estimate, "--json",
+                                          "-", "--errors", errors, "--save_aligned", aligned});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string rows = OrvaneTest::readFile(errors);
+    ASSERT_EQ(rows.rfind("estimate,i,time,error\n", 0), 0u);
+    long double sum = 0;
+    std::size_t count = 0;
+    for (std::size_t at = rows.find('\n') + 1; at < rows.size(); at = rows.find('\n', at) + 1) {
+        sum += std::pow(
+            std::strtold(rows.c_str() + rows.rfind(',', rows.find('\n', at)) + 1, nullptr), 2);
+        ++count;
+    }
+    EXPECT_EQ(count, 500u);
+    EXPECT_NEAR(static_cast<double>(std::sqrt(sum / count)), jsonValue(run.out, "rmse"),
+                1e-15 * jsonValue(run.out, "rmse"));
+
+    const ProcessResult again = runCompare({"ape", reference, aligned, "--json", "-"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const char* statistic : {"rmse", "mean", "median", "std", "min", "max"}) {
+        EXPECT_NEAR(jsonValue(again.out, statistic), jsonValue(run.out, statistic), 1e-12)
+            << statistic;
+    }
+}
+
 TEST(OrvaneCompare, ExitStatusAndMessageForEachFailure) {
     OrvaneTest::TempDir dir;
     const std::string good = dir.write("good.tum",
