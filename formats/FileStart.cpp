@@ -1,7 +1,9 @@
 #include "formats/FileStart.h"
 
 #include <filesystem>
+#include <fstream>
 
+#include "PlatformLib/RegularFile.h"
 #include "PlatformLib/Utf8Path.h"
 
 namespace Kor::formats {
@@ -66,6 +68,18 @@ FileStart readFileStart(std::string_view start, bool wholeFile) {
         (result.dataSeen ? result.nextDataSeen : result.dataSeen) = true;
     }
     return result;
+}
+
+std::optional<FileStart> readFileStartOf(const std::string& path) {
+    std::ifstream file;
+    if (!openRegularFile(file, PathFromUtf8(path), std::ios::in | std::ios::binary)) {
+        return std::nullopt;
+    }
+    std::string start(kFileStartBytes, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    const auto got = static_cast<std::size_t>(file.gcount());
+    start.resize(got);
+    return readFileStart(start, got < kFileStartBytes);
 }
 
 std::optional<OtherFormatSign> signOfOtherFormat(const FileStart& start) {

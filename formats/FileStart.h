@@ -28,6 +28,9 @@ struct FileStart {
 // a line cut off at its end is not judged.
 FileStart readFileStart(std::string_view start, bool wholeFile);
 
+// The start of the file at `path` (UTF-8); none when it cannot be opened as a regular file.
+std::optional<FileStart> readFileStartOf(const std::string& path);
+
 // Why a file is probably not Orvane text records: a first line that is a comment or holds
 // commas, or lines of 8 or 12 numbers each (a record spread over lines has lines of unlike
 // counts). `reason` completes "<path> ...", e.g. "holds 8 numbers a line, not 13"; `likely` is

@@ -41,20 +41,6 @@ bool openInput(const std::string& path, std::ifstream& file, TrajectoryInput& in
     return true;
 }
 
-// The start of a text file: its format when none is named, and a warning when it is named
-// Orvane's but looks like another.
-std::optional<Kor::formats::FileStart> fileStartOf(const std::string& path) {
-    std::ifstream file;
-    if (!Kor::openRegularFile(file, Kor::PathFromUtf8(path), std::ios::in | std::ios::binary)) {
-        return std::nullopt;
-    }
-    std::string start(Kor::formats::kFileStartBytes, '\0');
-    file.read(start.data(), static_cast<std::streamsize>(start.size()));
-    const auto got = static_cast<std::size_t>(file.gcount());
-    start.resize(got);
-    return Kor::formats::readFileStart(start, got < Kor::formats::kFileStartBytes);
-}
-
 std::optional<InputFormat> formatOfShape(LineShape shape) {
     switch (shape) {
         case LineShape::OrvaneText:
@@ -253,7 +239,7 @@ TrajectoryInput readTrajectoryInput(const std::string& path, std::optional<Input
         Kor::isSplinePath(path) || Kor::poseFormatOf(path) == Kor::PoseFormat::Binary;
     std::optional<Kor::formats::FileStart> start;
     if (!orvaneName) {
-        start = fileStartOf(path);
+        start = Kor::formats::readFileStartOf(path);
     }
     if (!format) {
         if (orvaneName) {

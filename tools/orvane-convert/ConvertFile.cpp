@@ -8,13 +8,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "PlatformLib/OutputFile.h"
-#include "PlatformLib/RegularFile.h"
-#include "PlatformLib/Utf8Path.h"
 #include "analysis/Matrix3.h"
 #include "formats/PoseWriter.h"
 #include "tools/orvane-convert/OrvaneRecords.h"
@@ -67,22 +64,14 @@ bool openOrvaneFile(const std::string& path, Kor::PoseFileReader& reader) {
     return true;
 }
 
-// The first bytes of a text file, to see whether it is another format's; none for standard
-// input, which cannot be read twice.
+// Whether a text file looks like another format's; not for standard input, which cannot be
+// read twice.
 std::optional<Kor::formats::OtherFormatSign> otherFormatOf(const std::string& path) {
     if (path == "-" || Kor::poseFormatOf(path) != Kor::PoseFormat::Text) {
         return std::nullopt;
     }
-    std::ifstream file;
-    if (!Kor::openRegularFile(file, Kor::PathFromUtf8(path), std::ios::in | std::ios::binary)) {
-        return std::nullopt;
-    }
-    std::string start(Kor::formats::kFileStartBytes, '\0');
-    file.read(start.data(), static_cast<std::streamsize>(start.size()));
-    const auto got = static_cast<std::size_t>(file.gcount());
-    start.resize(got);
-    return Kor::formats::signOfOtherFormat(
-        Kor::formats::readFileStart(start, got < Kor::formats::kFileStartBytes));
+    const std::optional<Kor::formats::FileStart> start = Kor::formats::readFileStartOf(path);
+    return start ? Kor::formats::signOfOtherFormat(*start) : std::nullopt;
 }
 
 }  // namespace
