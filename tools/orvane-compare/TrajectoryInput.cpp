@@ -57,16 +57,37 @@ std::optional<InputFormat> formatOfShape(LineShape shape) {
     return std::nullopt;
 }
 
-// Lines in the file, an upper bound on its poses, so that the series are sized once: a million
-// poses doubled past their size would take twice the memory for a moment.
-std::size_t linesIn(std::ifstream& file) {
-    std::size_t lines = 1;
+// The shortest line a pose of any of the formats can be: eight one-digit numbers and the seven
+// separators between them.
+constexpr std::size_t kShortestPoseLine = 15;
+
+// Lines in the file that may hold a pose (long enough, not a comment): an upper bound on its
+// poses, so that the series are sized once. A million poses doubled past their size would take
+// twice the memory for a moment; and blank lines, comments or short junk reserve nothing.
+std::size_t poseLinesIn(std::ifstream& file) {
+    std::size_t lines = 0;
+    std::size_t length = 0;  // of the line so far
+    bool comment = false, started = false;
     std::vector<char> chunk(std::size_t{1} << 20);
     while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
            file.gcount() > 0) {
-        lines +=
-            static_cast<std::size_t>(std::count(chunk.data(), chunk.data() + file.gcount(), '\n'));
+        const auto got = static_cast<std::size_t>(file.gcount());
+        for (std::size_t k = 0; k < got; ++k) {
+            const char c = chunk[k];
+            if (c == '\n') {
+                lines += length >= kShortestPoseLine && !comment ? 1 : 0;
+                length = 0;
+                comment = started = false;
+                continue;
+            }
+            ++length;
+            if (!started && c != ' ' && c != '\t' && c != '\r') {
+                started = true;
+                comment = c == '#';
+            }
+        }
     }
+    lines += length >= kShortestPoseLine && !comment ? 1 : 0;
     file.clear();
     file.seekg(0);
     return lines;
@@ -78,7 +99,7 @@ void readLines(const std::string& path, InputFormat format, TrajectoryInput& inp
     if (!openInput(path, file, input)) {
         return;
     }
-    input.series.reserve(linesIn(file));
+    input.series.reserve(poseLinesIn(file));
     input.hasTimes = format != InputFormat::Kitti;
     Kor::formats::LineReader::ReadBytes read = Kor::formats::readFromStream(file);
     if (onRead) {
