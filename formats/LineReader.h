@@ -52,9 +52,6 @@ private:
     int mReadError = 0;
 };
 
-// Reads from the open file descriptor `fd`, retrying reads that a signal interrupted.
-LineReader::ReadBytes readFromDescriptor(int fd);
-
 // Reads `bytes`, which must outlive the reader.
 LineReader::ReadBytes readFromMemory(std::string_view bytes);
 
