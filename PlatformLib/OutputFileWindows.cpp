@@ -180,8 +180,9 @@ bool OutputFile::open(const std::string& path) {
             fail("cannot write " + path);
             return false;
         }
-        const HANDLE writable = ::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                              OPEN_EXISTING, 0, nullptr);
+        // Replacing it needs the right to delete it too.
+        const HANDLE writable = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE, kShareAll,
+                                              nullptr, OPEN_EXISTING, 0, nullptr);
         if (writable == INVALID_HANDLE_VALUE) {
             fail("cannot write " + path);
             return false;
