@@ -1,16 +1,18 @@
 #pragma once
 // A file written whole or not at all.
 //
-// A regular file (or a new one) is written under a hidden temporary name in the same folder and
+// A regular file (or a new one) is written under a temporary name in the same folder and
 // renamed over the output by commit(), so that a write that fails part way, or a full disk,
 // leaves what was there before and no cut file that passes for a whole one. The file is synced
-// before the rename and the folder after it, so that a power loss leaves the old file or the
-// new one, never an empty one. Ctrl+C, SIGTERM or a closed terminal remove the temporary file
-// before the process ends. Standard output ("-") and paths that are not regular files
-// (/dev/null, a FIFO) are written in place. Through a symbolic link the file it names is
-// written (made when it does not exist yet); a file that is replaced keeps its permissions,
-// and one the user may not write is refused.
+// before the rename (and on Linux the folder after it), so that a power loss leaves the old file
+// or the new one, never an empty one. Ctrl+C, SIGTERM or a closed terminal (a closed console on
+// Windows) remove the temporary file before the process ends. Standard output ("-") and paths
+// that are not regular files (/dev/null, a FIFO; NUL or CON on Windows) are written in place,
+// byte for byte. Through a symbolic link the file it names is written (made when it does not
+// exist yet on Linux); a file that is replaced keeps its permissions (on Windows its attributes
+// and security, as ReplaceFileW keeps them), and one the user may not write is refused.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -40,13 +42,18 @@ public:
 private:
     void fail(const std::string& what);
 
+#if defined(_WIN32)
+    void* mHandle = nullptr;  // the HANDLE written to
+    bool mOwnsHandle = false;
+#else
     int mFd = -1;
     bool mOwnsFd = false;
+#endif
     bool mInPlace = false;
-    int mCleanupSlot = -1;   // where the signal handlers find the temporary file's name
-    std::string mPath;       // as given, for messages
-    std::string mTarget;     // the file the temporary one replaces
-    std::string mTemporary;  // empty when written in place
+    int mCleanupSlot = -1;             // where the stop handlers find the temporary file's name
+    std::string mPath;                 // as given, for messages
+    std::filesystem::path mTarget;     // the file the temporary one replaces
+    std::filesystem::path mTemporary;  // empty when written in place
     std::string mError;
 };
 

@@ -130,8 +130,8 @@ std::string temporaryName(const std::filesystem::path& target, std::mt19937_64& 
 }
 
 // Makes a rename durable. Some file systems cannot sync a folder (EINVAL); the rename stands.
-void syncFolderOf(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
+void syncFolderOf(const std::filesystem::path& path) {
+    const std::string folder = path.parent_path().string();
     const int fd =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -207,7 +207,7 @@ bool OutputFile::open(const std::string& path) {
     }
     mOwnsFd = true;
     mTemporary = temporary;
-    mTarget = target.string();
+    mTarget = target;
     // The replaced file keeps its permissions, as it would when written over.
     if (::fchmod(mFd, exists ? existing.st_mode & 07777 : newFileMode()) != 0) {
         fail("cannot create " + path);

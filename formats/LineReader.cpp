@@ -1,7 +1,5 @@
 #include "formats/LineReader.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -90,17 +88,6 @@ bool LineReader::next(std::string_view& line) {
     }
     ++mLineNumber;
     return true;
-}
-
-LineReader::ReadBytes readFromDescriptor(int fd) {
-    return [fd](char* into, std::size_t capacity) -> long {
-        while (true) {
-            const ssize_t got = ::read(fd, into, capacity);
-            if (got >= 0 || errno != EINTR) {
-                return static_cast<long>(got);
-            }
-        }
-    };
 }
 
 LineReader::ReadBytes readFromStream(std::istream& stream) {

@@ -53,9 +53,6 @@ private:
     int mReadError = 0;
 };
 
-// Reads from the open file descriptor `fd`, retrying reads that a signal interrupted.
-LineReader::ReadBytes readFromDescriptor(int fd);
-
 // Reads from `stream`, which must outlive the reader; a failed read is an error (EIO).
 LineReader::ReadBytes readFromStream(std::istream& stream);
 

@@ -54,9 +54,15 @@ TEST(FileStart, TheAdviceNamesTheFormatAndACommandThatWorksAsTyped) {
     const auto tum =
         Kor::formats::signOfOtherFormat(Kor::formats::readFileStart("1.5 1 2 3 0 0 0 1\n", true));
     ASSERT_TRUE(tum);
-    EXPECT_EQ(Kor::formats::conversionAdvice(*tum, "rec/my walk.tum"),
-              "it looks like a TUM trajectory: convert it with: orvane-convert --from tum "
-              "'rec/my walk.tum' 'rec/my walk-orvane.txt'");
+    // Quoted for the shell that runs it: cmd or PowerShell on Windows.
+#ifdef _WIN32
+    const std::string words = R"("rec/my walk.tum" "rec/my walk-orvane.txt")";
+#else
+    const std::string words = "'rec/my walk.tum' 'rec/my walk-orvane.txt'";
+#endif
+    EXPECT_EQ(
+        Kor::formats::conversionAdvice(*tum, "rec/my walk.tum"),
+        "it looks like a TUM trajectory: convert it with: orvane-convert --from tum " + words);
     EXPECT_EQ(Kor::formats::conversionAdvice({"holds commas", LineShape::Other}, "a.csv"),
               "if it is a TUM, KITTI or EuRoC trajectory, convert it with: orvane-convert --from "
               "tum|kitti|euroc a.csv a-orvane.txt");

@@ -72,11 +72,12 @@ TEST(CompletionTest, OptionsValuesAndFilesForEachProgram) {
         // From the first path on every word is a path, also one that looks like an option.
         {{"orvane", "helix.dat", "--c"}, ""},
         {{"orvane", ""}, allFiles},
-        {{"orvane-record", "--"}, "--frames\n--help\n--png\n--video\n"},
+        {{"orvane-record", "--"}, "--ffmpeg\n--frames\n--help\n--png\n--video\n"},
         {{"orvane-record", "--frames", ""}, ""},
         {{"orvane-record", "--png", ""}, "frames\n"},
         {{"orvane-record", "--png", "=", "f"}, "frames\n"},
         {{"orvane-record", "--video", ""}, allFiles},
+        {{"orvane-record", "--ffmpeg", "h"}, "helix.dat\n"},
         {{"orvane-convert", "--from", ""}, "euroc\nkitti\norvane\ntum\n"},
         {{"orvane-convert", "--s"}, "--scale\n--strict\n"},
         {{"orvane-convert", "--from", "=", "k"}, "kitti\n"},

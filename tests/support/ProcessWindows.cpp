@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "PlatformLib/CommandLineWindows.h"
 #include "PlatformLib/WideText.h"
 #include "tests/support/Process.h"
 
@@ -13,29 +14,6 @@ namespace OrvaneTest {
 namespace {
 
 using Kor::Utf8ToWide;
-
-// One word of a command line as the C runtime and CommandLineToArgvW split it again: quoted
-// when it holds a blank or a quote (or is empty), a quote escaped by a backslash, and
-// backslashes doubled where a quote follows them.
-std::wstring quoted(const std::wstring& word) {
-    if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        return word;
-    }
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (const wchar_t c : word) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out.push_back(c);
-    }
-    out.append(2 * backslashes, L'\\');
-    out.push_back(L'"');
-    return out;
-}
 
 bool sameName(const std::wstring& entry, const std::wstring& name) {
     // Names of environment variables ignore case on Windows.
@@ -115,10 +93,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     if (argv.empty()) {
         throw std::invalid_argument("runProcess needs a program");
     }
-    std::wstring commandLine;
-    for (const std::string& word : argv) {
-        commandLine += (commandLine.empty() ? L"" : L" ") + quoted(Utf8ToWide(word));
-    }
+    std::wstring commandLine = Kor::CommandLineOf(argv);
     std::wstring environment = environmentBlock(options);
     const std::wstring program = Utf8ToWide(argv[0]);
     const std::wstring folder = Utf8ToWide(options.workingDirectory);

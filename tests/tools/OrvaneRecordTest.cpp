@@ -223,6 +223,10 @@ TEST(OrvaneRecord, AVideoWithoutFfmpegIsRefusedBeforeAnythingIsMade) {
               "orvane-record: --video needs ffmpeg, which is not installed (on Debian: apt-get "
               "install ffmpeg); --png works without it\n");
     EXPECT_FALSE(fs::exists(fs::symlink_status(recorder.fifo)));
+
+    Recorder named(dir, {"--ffmpeg", "/nonexistent/ffmpeg", "--video", "take.mp4"});
+    EXPECT_EQ(named.result().err,
+              "orvane-record: --ffmpeg /nonexistent/ffmpeg: there is no program of that name\n");
 }
 
 TEST(OrvaneRecord, CtrlCFinishesTheVideoOfWhatCameSoFar) {
@@ -231,7 +235,13 @@ TEST(OrvaneRecord, CtrlCFinishesTheVideoOfWhatCameSoFar) {
     }
     OrvaneTest::TempDir dir;
     const std::string video = (dir.path() / "take.mp4").string();
-    Recorder recorder(dir, {"--frames", "100", "--video", video});
+    // Named with --ffmpeg, so not looked for in PATH.
+    Launch withoutPath;
+    withoutPath.env = {{"PATH", "/nonexistent"}};
+    Recorder recorder(
+        dir,
+        {"--frames", "100", "--ffmpeg", OrvaneRecord::FindExecutable("ffmpeg"), "--video", video},
+        withoutPath);
     const int fd = recorder.connect();
     ASSERT_GE(fd, 0);
     writeAll(fd, header(5, 3) + frame(5, 3, 1) + frame(5, 3, 2));

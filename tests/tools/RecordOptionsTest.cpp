@@ -15,8 +15,9 @@ TEST(RecordOptions, TheOptionsTakeAValueAfterThemOrAfterAnEqualsSign) {
     EXPECT_EQ(parsed.options.videoFile, "take.mp4");
     EXPECT_FALSE(parsed.options.help);
 
-    parsed = ParseRecordOptions({"--video=a=b.mkv"});
+    parsed = ParseRecordOptions({"--video=a=b.mkv", "--ffmpeg", "/opt/ff mpeg/ffmpeg"});
     EXPECT_EQ(parsed.options.videoFile, "a=b.mkv");
+    EXPECT_EQ(parsed.options.ffmpeg, "/opt/ff mpeg/ffmpeg");
     EXPECT_FALSE(parsed.options.frames);  // until Orvane stops recording
     EXPECT_TRUE(ParseRecordOptions({"-h"}).options.help);
     EXPECT_EQ(ParseRecordOptions({"--help"}).error, "");
@@ -32,6 +33,7 @@ TEST(RecordOptions, WhatItRefusesItNames) {
         {{"--frames", "3"}, "nothing to record to: give --png DIR, --video FILE or both"},
         {{"--png"}, "--png needs a value"},
         {{"--png="}, "--png needs a non-empty value"},
+        {{"--video", "v.mp4", "--ffmpeg="}, "--ffmpeg needs a non-empty value"},
         {{"--frames", "0", "--png", "d"}, "--frames needs a whole number of at least 1, not '0'"},
         {{"--frames", "-2", "--png", "d"}, "--frames needs a whole number of at least 1, not '-2'"},
         {{"--frames", "3x", "--png", "d"}, "--frames needs a whole number of at least 1, not '3x'"},

@@ -1,9 +1,5 @@
 #include "tools/orvane-convert/ConvertFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "PlatformLib/InputFile.h"
 #include "PlatformLib/OutputFile.h"
 #include "analysis/Matrix3.h"
 #include "formats/PoseWriter.h"
@@ -20,46 +17,12 @@ namespace OrvaneConvert {
 
 namespace {
 
-// Closes the input on every way out.
-class InputFile {
-public:
-    // "-" is standard input. On failure fd() is -1 and errno tells why.
-    explicit InputFile(const std::string& path) {
-        if (path == "-") {
-            mFd = STDIN_FILENO;
-            return;
-        }
-        mFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        mOwned = mFd >= 0;
-        struct stat status;
-        // A folder opens for reading; its read would fail with a less clear message.
-        if (mOwned && ::fstat(mFd, &status) == 0 && S_ISDIR(status.st_mode)) {
-            ::close(mFd);
-            mFd = -1;
-            mOwned = false;
-            errno = EISDIR;
-        }
-    }
-    ~InputFile() {
-        if (mOwned) {
-            ::close(mFd);
-        }
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
-    int fd() const { return mFd; }
-
-private:
-    int mFd = -1;
-    bool mOwned = false;
-};
-
 // An Orvane pose file, or standard input read as text.
 bool openOrvaneFile(const std::string& path, Kor::PoseFileReader& reader) {
     if (path != "-") {
         return reader.open(path);
     }
+    Kor::ReadStandardInputAsBytes();
     reader.attach(std::make_unique<std::istream>(std::cin.rdbuf()), Kor::PoseFormat::Text);
     return true;
 }
@@ -94,7 +57,7 @@ FileConversion convertFile(const ConvertOptions& options) {
     result.inputName = options.input == "-" ? "standard input" : options.input;
     const bool orvane = options.conversion.format == InputFormat::Orvane;
     Kor::PoseFileReader records;
-    std::optional<InputFile> input;
+    std::optional<Kor::InputFile> input;
     if (orvane) {
         result.otherFormat = otherFormatOf(options.input);
         if (!openOrvaneFile(options.input, records)) {
@@ -105,7 +68,7 @@ FileConversion convertFile(const ConvertOptions& options) {
         }
     } else {
         input.emplace(options.input);
-        if (input->fd() < 0) {
+        if (!input->isOpen()) {
             result.error = "cannot read " + result.inputName + ": " + std::strerror(errno);
             return result;
         }
@@ -134,7 +97,8 @@ FileConversion convertFile(const ConvertOptions& options) {
     if (orvane) {
         result.report = convertOrvaneRecords(records, options.conversion, sink);
     } else {
-        Kor::formats::LineReader lines(Kor::formats::readFromDescriptor(input->fd()));
+        Kor::formats::LineReader lines(
+            [&input](char* into, std::size_t capacity) { return input->read(into, capacity); });
         result.report = convertLines(lines, options.conversion, sink);
     }
     result.written = result.report.succeeded() && writer.finish() && output.commit();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLib/Process.h"
 #include "formats/LineShape.h"
 #include "tools/orvane-convert/ConvertFile.h"
 #include "tools/orvane-convert/ConvertOptions.h"
@@ -102,8 +103,12 @@ void reportSummary(const FileConversion& result, const ConvertOptions& options) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedOptions parsed =
-        parseConvertOptions(std::vector<std::string>(argv + 1, argv + argc));
+    // UTF-8 words, whatever the system's code page (Windows hands argv over in its ANSI one).
+    std::vector<std::string> arguments = Kor::CommandLineArguments(argc, argv);
+    if (!arguments.empty()) {
+        arguments.erase(arguments.begin());
+    }
+    const ParsedOptions parsed = parseConvertOptions(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "orvane-convert: %s\n\n%s", parsed.error.c_str(), kUsage);
         return 2;

@@ -5,14 +5,15 @@
 namespace OrvaneRecord {
 
 const char* const kUsage =
-    "Usage: orvane-record [--frames N] --png DIR [--video FILE]\n"
-    "       orvane-record [--frames N] --video FILE\n"
+    "Usage: orvane-record [--frames N] --png DIR [--video FILE] [--ffmpeg PATH]\n"
+    "       orvane-record [--frames N] --video FILE [--ffmpeg PATH]\n"
     "Records the frames that Orvane streams while Orvane.RecordToPipe is 1.\n"
     "Give --png DIR, --video FILE or both: at least one is required.\n"
-    "  --frames N    stop after N frames (otherwise when Orvane stops recording, or Ctrl+C)\n"
-    "  --png DIR     write each frame to DIR/frame_000001.png, frame_000002.png, ...\n"
-    "  --video FILE  encode the frames to FILE with ffmpeg, 30 frames per second\n"
-    "  -h, --help    show this text\n";
+    "  --frames N     stop after N frames (otherwise when Orvane stops recording, or Ctrl+C)\n"
+    "  --png DIR      write each frame to DIR/frame_000001.png, frame_000002.png, ...\n"
+    "  --video FILE   encode the frames to FILE with ffmpeg, 30 frames per second\n"
+    "  --ffmpeg PATH  the ffmpeg program that --video runs (default: ffmpeg on PATH)\n"
+    "  -h, --help     show this text\n";
 
 namespace {
 
@@ -43,7 +44,7 @@ ParsedOptions ParseRecordOptions(const std::vector<std::string>& arguments) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        if (name != "--frames" && name != "--png" && name != "--video") {
+        if (name != "--frames" && name != "--png" && name != "--video" && name != "--ffmpeg") {
             parsed.error = "unknown argument '" + arguments[i] + "'";
             return parsed;
         }
@@ -64,7 +65,9 @@ ParsedOptions ParseRecordOptions(const std::vector<std::string>& arguments) {
             parsed.error = name + " needs a non-empty value";
             return parsed;
         } else {
-            (name == "--png" ? options.pngFolder : options.videoFile) = *value;
+            (name == "--png"     ? options.pngFolder
+             : name == "--video" ? options.videoFile
+                                 : options.ffmpeg) = *value;
         }
     }
     if (!options.help && options.pngFolder.empty() && options.videoFile.empty()) {

@@ -1,9 +1,12 @@
 #pragma once
 // A video made of recorded frames by an ffmpeg child process that reads them raw on its
 // standard input: 30 frames per second, one video frame per recorded frame, H.264 or whatever
-// the file's extension calls for.
+// the file's extension calls for. The child is started with posix_spawn on Linux
+// (VideoEncoderLinux.cpp) and CreateProcessW on Windows (VideoEncoderWindows.cpp).
 
+#if !defined(_WIN32)
 #include <sys/types.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -11,22 +14,25 @@
 
 namespace OrvaneRecord {
 
-// The message of a build that cannot make videos (Windows, for now); null where it can.
-#if defined(_WIN32)
-extern const char* const kVideoUnavailable;
-#else
-constexpr const char* kVideoUnavailable = nullptr;
-#endif
+// What --video says when no ffmpeg is found, with where to get one on this system.
+extern const char* const kFfmpegNotFound;
 
-// The full path of an executable found in $PATH; empty when there is none.
+// The program `name`: looked for in the folders of PATH when it names no folder (on Windows
+// as name.exe when it has no extension), else the path itself; empty when no program is there.
 std::string FindExecutable(const std::string& name);
 
 // Gives SIGCHLD its default action back. A launcher may have left it ignored, and then the
 // system reaps ffmpeg itself, so that its exit status is lost. Call before starting ffmpeg.
 void RestoreChildSignal();
 
+// The name ffmpeg reads as the file `path` whatever it looks like: "file:" and the path made
+// absolute against the current folder, links left as they are; a relative "take:1.mp4" would
+// be read as a protocol, "-x.mp4" as an option. Empty, with the reason in `error`, when there
+// is no current folder.
+std::string FfmpegFileName(const std::string& path, std::string& error);
+
 // ffmpeg's arguments (without the program) for frames of width x height written to `output`,
-// a name that ffmpeg reads as a file whatever it looks like ("file:" and an absolute path).
+// a name from FfmpegFileName.
 std::vector<std::string> FfmpegArguments(const std::string& output, uint32_t width,
                                          uint32_t height);
 
@@ -41,7 +47,7 @@ public:
     // False with the reason in `error`.
     bool Start(const std::string& ffmpeg, const std::string& path, uint32_t width, uint32_t height,
                std::string& error);
-    bool Running() const { return mPid > 0; }
+    bool Running() const;
     uint32_t Width() const { return mWidth; }
     uint32_t Height() const { return mHeight; }
     const std::string& Path() const { return mPath; }
@@ -51,8 +57,13 @@ public:
     bool Finish(std::string& error);
 
 private:
+#if defined(_WIN32)
+    void* mProcess = nullptr;  // HANDLEs
+    void* mInput = nullptr;
+#else
     pid_t mPid = -1;
     int mInput = -1;
+#endif
     uint32_t mWidth = 0;
     uint32_t mHeight = 0;
     std::string mPath;

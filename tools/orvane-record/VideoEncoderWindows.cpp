@@ -1,34 +1,205 @@
-// Videos on Windows: this build does not start ffmpeg yet. main refuses --video before any
-// frame arrives; these keep the recorder honest should anything ask for a video anyway.
+// Videos on Windows: ffmpeg.exe started with CreateProcessW, its standard input an anonymous
+// pipe whose write end only the recorder holds, so that closing it ends ffmpeg's input.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "PlatformLib/CommandLineWindows.h"
+#include "PlatformLib/Process.h"
+#include "PlatformLib/WideText.h"
 #include "tools/orvane-record/VideoEncoder.h"
 
 namespace OrvaneRecord {
 
-const char* const kVideoUnavailable =
-    "--video needs ffmpeg, which this Windows build does not run yet; use --png";
+namespace {
+
+std::string systemText(DWORD code) {
+    char text[512];
+    const size_t length = Kor::SystemErrorText(static_cast<int32_t>(code), text, sizeof text);
+    return length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+}
+
+bool isProgram(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The program at `path`, with ".exe" added when its name has no extension (CreateProcessW adds
+// none); empty when there is none.
+std::wstring programAt(const std::wstring& path) {
+    const size_t name = path.find_last_of(L"\\/:");
+    const bool hasExtension =
+        path.find(L'.', name == std::wstring::npos ? 0 : name + 1) != std::wstring::npos;
+    const std::wstring program = hasExtension ? path : path + L".exe";
+    return isProgram(program) ? program : std::wstring();
+}
+
+HANDLE inheritable(HANDLE handle) {
+    HANDLE copy = nullptr;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &copy, 0, TRUE,
+                           DUPLICATE_SAME_ACCESS)) {
+        return nullptr;
+    }
+    return copy;
+}
+
+void closeHandle(HANDLE handle) {
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+    }
+}
+
+}  // namespace
+
+const char* const kFfmpegNotFound =
+    "--video needs ffmpeg.exe, which is in no folder of PATH: add its folder to PATH or name it "
+    "with --ffmpeg PATH; --png works without it";
 
 // Windows has no SIGCHLD: a child's exit code is kept until its handle is closed.
 void RestoreChildSignal() {}
 
-std::string FindExecutable(const std::string&) {
+std::string FindExecutable(const std::string& name) {
+    if (name.empty()) {
+        return {};
+    }
+    const std::wstring wide = Kor::Utf8ToWide(name);
+    if (wide.find_first_of(L"\\/:") != std::wstring::npos) {
+        return Kor::WideToUtf8(programAt(wide));
+    }
+    const DWORD size = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    std::wstring folders(size, L'\0');
+    folders.resize(::GetEnvironmentVariableW(L"PATH", folders.data(), size));
+    size_t start = 0;
+    while (start < folders.size()) {
+        size_t end = folders.find(L';', start);
+        if (end == std::wstring::npos) {
+            end = folders.size();
+        }
+        std::wstring folder = folders.substr(start, end - start);
+        // A folder with a ';' in its name is written in quotes.
+        std::erase(folder, L'"');
+        start = end + 1;
+        if (folder.empty()) {
+            continue;
+        }
+        if (folder.back() != L'\\' && folder.back() != L'/') {
+            folder.push_back(L'\\');
+        }
+        if (const std::wstring program = programAt(folder + wide); !program.empty()) {
+            return Kor::WideToUtf8(program);
+        }
+    }
     return {};
 }
 
-VideoEncoder::~VideoEncoder() = default;
-
-bool VideoEncoder::Start(const std::string&, const std::string&, uint32_t, uint32_t,
-                         std::string& error) {
-    error = kVideoUnavailable;
-    return false;
+VideoEncoder::~VideoEncoder() {
+    std::string ignored;
+    Finish(ignored);
 }
 
-bool VideoEncoder::Write(const uint8_t*, size_t, std::string& error) {
-    error = kVideoUnavailable;
-    return false;
+bool VideoEncoder::Running() const {
+    return mProcess != nullptr;
 }
 
-bool VideoEncoder::Finish(std::string&) {
+bool VideoEncoder::Start(const std::string& ffmpeg, const std::string& path, uint32_t width,
+                         uint32_t height, std::string& error) {
+    const std::string output = FfmpegFileName(path, error);
+    if (output.empty()) {
+        return false;
+    }
+    // The child gets the read end, standard output on NUL and our standard error; the write
+    // end stays ours alone, or ffmpeg would never see the end of its input.
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!::CreatePipe(&read, &write, &inherit, 1 << 20) ||
+        !::SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0)) {
+        error = "cannot make a pipe to ffmpeg: " + systemText(::GetLastError());
+        closeHandle(read);
+        closeHandle(write);
+        return false;
+    }
+    const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherit, OPEN_EXISTING, 0, nullptr);
+    const HANDLE messages = inheritable(::GetStdHandle(STD_ERROR_HANDLE));
+
+    std::vector<std::string> arguments = FfmpegArguments(output, width, height);
+    arguments.insert(arguments.begin(), ffmpeg);
+    std::wstring commandLine = Kor::CommandLineOf(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = read;
+    startup.hStdOutput = nul == INVALID_HANDLE_VALUE ? nullptr : nul;
+    startup.hStdError = messages;
+    PROCESS_INFORMATION child{};
+    // A process group of its own, which Ctrl+C in the console passes by: the recorder stops
+    // and ends the input, so that ffmpeg finishes the file.
+    const bool started =
+        ::CreateProcessW(Kor::Utf8ToWide(ffmpeg).c_str(), commandLine.data(), nullptr, nullptr,
+                         TRUE, CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &child);
+    const DWORD startError = ::GetLastError();
+    closeHandle(read);
+    closeHandle(nul);
+    closeHandle(messages);
+    if (!started) {
+        closeHandle(write);
+        error = "cannot start " + ffmpeg + ": " + systemText(startError);
+        return false;
+    }
+    ::CloseHandle(child.hThread);
+    mProcess = child.hProcess;
+    mInput = write;
+    mWidth = width;
+    mHeight = height;
+    mPath = path;
     return true;
+}
+
+bool VideoEncoder::Write(const uint8_t* frame, size_t size, std::string& error) {
+    while (size > 0 && mInput != nullptr) {
+        const auto chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(mInput, frame, chunk, &written, nullptr) || written == 0) {
+            error = "ffmpeg stopped taking frames for " + mPath;
+            return false;
+        }
+        frame += written;
+        size -= written;
+    }
+    return mInput != nullptr;
+}
+
+bool VideoEncoder::Finish(std::string& error) {
+    if (mProcess == nullptr) {
+        return true;
+    }
+    ::CloseHandle(mInput);
+    mInput = nullptr;
+    const HANDLE process = mProcess;
+    mProcess = nullptr;
+    DWORD status = 0;
+    const bool known = ::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 &&
+                       ::GetExitCodeProcess(process, &status);
+    const DWORD waitError = ::GetLastError();
+    ::CloseHandle(process);
+    // Without ffmpeg's exit code nothing says the file is whole.
+    if (!known) {
+        error = "cannot learn whether ffmpeg made " + mPath + ": " + systemText(waitError);
+        return false;
+    }
+    if (status == 0) {
+        return true;
+    }
+    // Codes from 0xC0000000 on are exceptions that ended it (an access violation, say).
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
+    error = "ffmpeg could not make " + mPath +
+            (status >= 0xC0000000 ? " (ended by exception " + std::string(code) + ")"
+                                  : " (exit status " + std::to_string(status) + ")");
+    return false;
 }
 
 }  // namespace OrvaneRecord

@@ -89,15 +89,14 @@ int main(int argc, char** argv) {
     }
     std::string ffmpeg;
     if (!options.videoFile.empty()) {
-        if (kVideoUnavailable != nullptr) {
-            std::fprintf(stderr, "orvane-record: %s\n", kVideoUnavailable);
-            return 2;
+        ffmpeg = FindExecutable(options.ffmpeg.empty() ? "ffmpeg" : options.ffmpeg);
+        if (ffmpeg.empty() && !options.ffmpeg.empty()) {
+            std::fprintf(stderr, "orvane-record: --ffmpeg %s: there is no program of that name\n",
+                         options.ffmpeg.c_str());
+            return 1;
         }
-        ffmpeg = FindExecutable("ffmpeg");
         if (ffmpeg.empty()) {
-            std::fprintf(stderr,
-                         "orvane-record: --video needs ffmpeg, which is not installed (on Debian: "
-                         "apt-get install ffmpeg); --png works without it\n");
+            std::fprintf(stderr, "orvane-record: %s\n", kFfmpegNotFound);
             return 1;
         }
     }

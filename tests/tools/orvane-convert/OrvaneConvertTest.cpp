@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ReadTrajectoryFile.h"
+#include "tests/support/Platform.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/orvane-convert/CameraPoses.h"
@@ -15,6 +16,7 @@ namespace {
 
 using OrvaneTest::cameraCases;
 using OrvaneTest::ProcessResult;
+using OrvaneTest::textMode;
 
 ProcessResult runConvert(const std::vector<std::string>& args,
                          const OrvaneTest::ProcessOptions& options = {}) {
@@ -103,6 +105,18 @@ TEST(OrvaneConvert, TheWorkedExampleOfTheReadmeGivesItsLines) {
               expected);
 }
 
+// CR LF are two bytes of standard input on every system, as the place of a bad record shows
+// (Windows' C runtime reads them as one byte in text mode).
+TEST(OrvaneConvert, StandardInputIsReadAsTheBytesItHolds) {
+    OrvaneTest::ProcessOptions records;
+    records.input = "0 1 0 0 0 0 1 0 0 0 0 1 0\r\n1 2\r\n";
+    const ProcessResult result = runConvert({"--from", "orvane", "-", "-"}, records);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, textMode("orvane-convert: standard input: record 2: not a record of 13 "
+                                   "numbers, from byte 32 on (Orvane reads the records before "
+                                   "it)\n"));
+}
+
 TEST(OrvaneConvert, RefusedLinesNameFileLineAndReasonAndLeaveTheOutputAlone) {
     OrvaneTest::TempDir dir;
     const std::string input = dir.write("bad.csv",
@@ -112,10 +126,11 @@ TEST(OrvaneConvert, RefusedLinesNameFileLineAndReasonAndLeaveTheOutputAlone) {
     const ProcessResult result = runConvert({"--from", "euroc", "--strict", input, output});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "orvane-convert: " + input + ":3: the quaternion is zero\n" +
-                              "orvane-convert: " + input +
-                              ":5: timestamp '3' is not after the previous pose's '3' (line 4)\n" +
-                              "orvane-convert: nothing written to " + output + "\n");
+    EXPECT_EQ(result.err,
+              textMode("orvane-convert: " + input + ":3: the quaternion is zero\n" +
+                       "orvane-convert: " + input +
+                       ":5: timestamp '3' is not after the previous pose's '3' (line 4)\n" +
+                       "orvane-convert: nothing written to " + output + "\n"));
     EXPECT_EQ(OrvaneTest::readFile(output), "earlier");
 }
 
@@ -128,17 +143,18 @@ TEST(OrvaneConvert, TimesOutOfOrderAreConvertedWithAWarningUnlessStrict) {
     const ProcessResult result = runConvert({"--from", "tum", input, output});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err,
-              "orvane-convert: " + input +
-                  ":2: warning: timestamp '1' is not after the previous pose's '1' (line 1)\n"
-                  "orvane-convert: " +
-                  input +
-                  ":3: warning: timestamp '0.5' is not after the previous pose's '1' (line 2)\n"
-                  "orvane-convert: " +
-                  input +
-                  ": 2 poses kept whose time is not after the previous one (Orvane shows no "
-                  "velocity there; --strict refuses them)\n"
-                  "orvane-convert: 3 poses written to " +
-                  output + "; positions from (0, 0, 0) to (9, 0, 0)\n");
+              textMode("orvane-convert: " + input +
+                       ":2: warning: timestamp '1' is not after the previous pose's '1' (line 1)\n"
+                       "orvane-convert: " +
+                       input +
+                       ":3: warning: timestamp '0.5' is not after the previous pose's '1' (line "
+                       "2)\n"
+                       "orvane-convert: " +
+                       input +
+                       ": 2 poses kept whose time is not after the previous one (Orvane shows no "
+                       "velocity there; --strict refuses them)\n"
+                       "orvane-convert: 3 poses written to " +
+                       output + "; positions from (0, 0, 0) to (9, 0, 0)\n"));
     EXPECT_EQ(OrvaneTest::readFile(output),
               "0 1 0 0 0 0 1 0 0 0 0 1 0\n0 1 0 0 -5 0 1 0 0 0 0 1 0\n"
               "-0.5 1 0 0 -9 0 1 0 0 0 0 1 0\n");
@@ -160,7 +176,7 @@ TEST(OrvaneConvert, ScalesEveryFormatAndRoundTripsOrvaneFiles) {
         const ProcessResult result = runConvert({"--from", format, "--scale=100", input, output});
         ASSERT_EQ(result.status, 0) << format << ": " << result.err;
         EXPECT_EQ(OrvaneTest::readFile(output), scaled) << format;
-        EXPECT_NE(result.err.find("positions from (100, 200, 300) to (100, 200, 300)\n"),
+        EXPECT_NE(result.err.find(textMode("positions from (100, 200, 300) to (100, 200, 300)\n")),
                   std::string::npos)
             << result.err;
     }
@@ -168,8 +184,8 @@ TEST(OrvaneConvert, ScalesEveryFormatAndRoundTripsOrvaneFiles) {
     const std::string car =
         dir.write("car.kitti", "1 0 0 0 0 1 0 0 0 0 1 0\n1 0 0 550 0 1 0 0 0 0 1 0\n");
     EXPECT_NE(runConvert({"--from", "kitti", car, (dir.path() / "car.txt").string()})
-                  .err.find(", 550 units across; to see it whole in orvane, convert with --scale "
-                            "0.01 (5.5 across)\n"),
+                  .err.find(textMode(", 550 units across; to see it whole in orvane, convert "
+                                     "with --scale 0.01 (5.5 across)\n")),
               std::string::npos);
     // Times as the file has them, R as written (Orvane makes a text R orthonormal only when it
     // reads it).
@@ -203,19 +219,10 @@ TEST(OrvaneConvert, ExitStatusAndMessageForEachFailure) {
         {{"--from", "tum", dir.path().string(), out},
          1,
          "orvane-convert: cannot read " + dir.path().string() + ": Is a directory\n"},
-        // Reading a process's memory at address 0 fails part way into the input.
-        {{"--from", "tum", "/proc/self/mem", out},
-         1,
-         "orvane-convert: cannot read /proc/self/mem: Input/output error\n"
-         "orvane-convert: nothing written to " +
-             out + "\n"},
         {{"--from", "tum", empty, out},
          1,
          "orvane-convert: " + empty + " holds no poses, only blank lines and comments\n" +
              "orvane-convert: nothing written to " + out + "\n"},
-        {{"--from", "tum", good, "/dev/full"},
-         1,
-         "orvane-convert: cannot write /dev/full: No space left on device\n"},
         {{"--from", "tum", good},
          2,
          std::string("orvane-convert: give an input and an output file\n\n") +
@@ -233,14 +240,34 @@ TEST(OrvaneConvert, ExitStatusAndMessageForEachFailure) {
     for (const Case& c : cases) {
         const ProcessResult result = runConvert(c.args);
         EXPECT_EQ(result.status, c.status) << c.err;
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.err, textMode(c.err));
         EXPECT_EQ(result.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(out));
 
     const ProcessResult help = runConvert({"in.tum", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, OrvaneConvert::kUsage);
+    EXPECT_EQ(help.out, textMode(OrvaneConvert::kUsage));
+}
+
+TEST(OrvaneConvert, AReadThatFailsPartWayOrAFullDeviceIsAFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc/self/mem and /dev/full are Linux's";
+#endif
+    OrvaneTest::TempDir dir;
+    const std::string good = dir.write("good.tum", "1 0 0 0 0 0 0 1\n");
+    const std::string out = (dir.path() / "out.txt").string();
+    // Reading a process's memory at address 0 fails part way into the input.
+    ProcessResult result = runConvert({"--from", "tum", "/proc/self/mem", out});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "orvane-convert: cannot read /proc/self/mem: Input/output error\n"
+              "orvane-convert: nothing written to " +
+                  out + "\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+    result = runConvert({"--from", "tum", good, "/dev/full"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "orvane-convert: cannot write /dev/full: No space left on device\n");
 }
 
 }  // namespace
