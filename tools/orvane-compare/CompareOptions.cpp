@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "PlatformLib/OptionWords.h"
 #include "formats/Fields.h"
 #include "tools/orvane-compare/NumberText.h"
 
@@ -175,46 +176,32 @@ ParsedCompareOptions parseCompareOptions(const std::vector<std::string>& argumen
     };
     std::vector<std::string> words;
     std::vector<std::string> given;  // long names of the options given, for the checks below
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        if (optionsEnded || name == "-" || name.empty() || name[0] != '-') {
-            words.push_back(name);
+    Kor::OptionWords optionWords(arguments);
+    Kor::OptionWords::Word word;
+    while (optionWords.Next(word)) {
+        if (!word.isOption) {
+            words.push_back(word.text);
             continue;
         }
-        if (name == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (name == "-h" || name == "--help") {
-            options.help = true;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (const std::size_t equals = name.find('=');
-            name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
-        if (isFlag(name)) {
-            if (value) {
+        std::string name = word.name;
+        if (name == "-h" || name == "--help" || isFlag(name)) {
+            if (word.value) {
                 return failed(name + " takes no value");
             }
-            given.push_back(name);
+            options.help = options.help || name == "-h" || name == "--help";
             s.allPairs = s.allPairs || name == "--all_pairs";
             s.pairsFromReference = s.pairsFromReference || name == "--pairs_from_reference";
             s.kitti = s.kitti || name == "--kitti";
+            given.push_back(name);
             continue;
         }
         if (!takesValue(name)) {
-            return failed("unknown option '" + arguments[i] + "'");
+            return failed("unknown option '" + word.text + "'");
         }
         name = longName(name);
+        const std::optional<std::string> value = optionWords.ValueOf(word);
         if (!value) {
-            if (i + 1 == arguments.size()) {
-                return failed(name + " needs a value");
-            }
-            value = arguments[++i];
+            return failed(name + " needs a value");
         }
         given.push_back(name);
         const std::string& v = *value;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "PlatformLib/OptionWords.h"
 #include "app/TrajectoryProcessing.h"
 #include "formats/Fields.h"
 
@@ -54,16 +55,16 @@ ParsedOptions parseConvertOptions(const std::vector<std::string>& arguments) {
     bool haveFormat = false;
     bool havePeriod = false;
     std::optional<TimeOrigin> origin;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        if (optionsEnded || name == "-" || name.empty() || name[0] != '-') {
-            paths.push_back(name);
+    Kor::OptionWords words(arguments);
+    Kor::OptionWords::Word word;
+    while (words.Next(word)) {
+        const std::string& name = word.name;
+        if (!word.isOption) {
+            paths.push_back(word.text);
             continue;
         }
-        if (name == "--") {
-            optionsEnded = true;
-            continue;
+        if ((name == "-h" || name == "--help" || name == "--strict") && word.value) {
+            return failed(name + " takes no value");
         }
         if (name == "-h" || name == "--help") {
             options.help = true;
@@ -73,20 +74,12 @@ ParsedOptions parseConvertOptions(const std::vector<std::string>& arguments) {
             options.conversion.strict = true;
             continue;
         }
-        std::optional<std::string> value;
-        if (const std::size_t equals = name.find('=');
-            name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
         if (!isOptionName(name)) {
-            return failed("unknown option '" + arguments[i] + "'");
+            return failed("unknown option '" + word.text + "'");
         }
+        const std::optional<std::string> value = words.ValueOf(word);
         if (!value) {
-            if (i + 1 == arguments.size()) {
-                return failed(name + " needs a value");
-            }
-            value = arguments[++i];
+            return failed(name + " needs a value");
         }
         if (name == "--from") {
             const std::optional<InputFormat> format = Kor::formats::inputFormatNamed(*value);

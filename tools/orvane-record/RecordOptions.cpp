@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "PlatformLib/OptionWords.h"
+
 namespace OrvaneRecord {
 
 const char* const kUsage =
@@ -32,28 +34,22 @@ std::optional<uint64_t> positiveCount(const std::string& text) {
 ParsedOptions ParseRecordOptions(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
     RecordOptions& options = parsed.options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        if (name == "-h" || name == "--help") {
+    Kor::OptionWords words(arguments);
+    Kor::OptionWords::Word word;
+    while (words.Next(word)) {
+        const std::string& name = word.name;
+        if ((name == "-h" || name == "--help") && !word.value) {
             options.help = true;
             continue;
         }
-        std::optional<std::string> value;
-        if (const size_t equals = name.find('=');
-            name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
         if (name != "--frames" && name != "--png" && name != "--video" && name != "--ffmpeg") {
-            parsed.error = "unknown argument '" + arguments[i] + "'";
+            parsed.error = "unknown argument '" + word.text + "'";
             return parsed;
         }
+        const std::optional<std::string> value = words.ValueOf(word);
         if (!value) {
-            if (i + 1 == arguments.size()) {
-                parsed.error = name + " needs a value";
-                return parsed;
-            }
-            value = arguments[++i];
+            parsed.error = name + " needs a value";
+            return parsed;
         }
         if (name == "--frames") {
             options.frames = positiveCount(*value);
