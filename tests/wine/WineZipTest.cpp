@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 using OrvaneTest::ProcessResult;
 
 // Every program the zip holds, in bin\ beside the menu script.
-const std::vector<std::string> kPrograms = {"orvane", "orvane-record", "orvane-convert"};
+const std::vector<std::string> kPrograms = {"orvane", "orvane-record", "orvane-convert",
+                                            "orvane-compare"};
 
 const char* const kExamples = R"(share\doc\orvane\examples\)";
 

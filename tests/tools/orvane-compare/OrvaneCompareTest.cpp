@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Platform.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/orvane-compare/Motion.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using OrvaneTest::ProcessResult;
+using OrvaneTest::textMode;
 
 ProcessResult runCompare(const std::vector<std::string>& args) {
     std::vector<std::string> argv{ORVANE_COMPARE_EXE};
@@ -42,6 +44,15 @@ std::string tumText(const OrvaneCompare::PoseSeries& series) {
     return text;
 }
 
+// A path as JSON writes it: Windows' backslashes escaped.
+std::string inJson(const std::string& path) {
+    std::string escaped;
+    for (const char c : path) {
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return escaped;
+}
+
 // The value of "key": in the JSON text after `from`.
 double jsonValue(const std::string& json, const std::string& key, std::size_t from = 0) {
     const std::size_t at = json.find("\"" + key + "\": ", from);
@@ -59,13 +70,14 @@ TEST(OrvaneCompare, TheTableOfAHandCheckedPair) {
     const ProcessResult result = runCompare({"ape", reference, estimate});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "APE, trans_part (m), alignment none, reference " + reference +
-                              " (3 poses)\n\n" + estimate +
-                              "\n"
-                              "  poses 3, matched 3, errors 3\n"
-                              "  alignment: rotation 0 deg, translation (0, 0, 0), scale 1\n"
-                              "  rmse    5\n  mean    5\n  median  5\n  std     0\n  min     5\n"
-                              "  max     5\n  sse     75\n");
+    EXPECT_EQ(result.out,
+              textMode("APE, trans_part (m), alignment none, reference " + reference +
+                       " (3 poses)\n\n" + estimate +
+                       "\n"
+                       "  poses 3, matched 3, errors 3\n"
+                       "  alignment: rotation 0 deg, translation (0, 0, 0), scale 1\n"
+                       "  rmse    5\n  mean    5\n  median  5\n  std     0\n  min     5\n"
+                       "  max     5\n  sse     75\n"));
 }
 
 // Two estimates of one reference, each made by a known rigid motion: aligned, their errors
@@ -90,8 +102,8 @@ TEST(OrvaneCompare, TwoEstimatesInTheJsonEachWithTheAlignmentThatUndoesIt) {
                          "\"alignment\": \"se3\", \"reference\": ",
                          0),
               0u);
-    const std::size_t atA = text.find("\"estimate\": \"" + a + "\"");
-    const std::size_t atB = text.find("\"estimate\": \"" + b + "\"");
+    const std::size_t atA = text.find("\"estimate\": \"" + inJson(a) + "\"");
+    const std::size_t atB = text.find("\"estimate\": \"" + inJson(b) + "\"");
     ASSERT_NE(atA, std::string::npos);
     ASSERT_NE(atB, std::string::npos);
     EXPECT_LT(atA, atB);
@@ -103,7 +115,7 @@ TEST(OrvaneCompare, TwoEstimatesInTheJsonEachWithTheAlignmentThatUndoesIt) {
         EXPECT_NEAR(r00, motionOf.R(0, 0), 1e-9);
     }
     // The table goes to standard output all the same.
-    EXPECT_NE(result.out.find("\n" + b + "\n  poses 600, matched 600, errors 600\n"),
+    EXPECT_NE(result.out.find(textMode("\n" + b + "\n  poses 600, matched 600, errors 600\n")),
               std::string::npos);
 }
 
@@ -124,8 +136,8 @@ TEST(OrvaneCompare, EveryFormatIsToldApartAndKittiPairsByLine) {
                                          "3 1 0 0 -1 0 1 0 -1 0 0 1 -1\n");
     const ProcessResult mixed = runCompare({"ape", euroc, tum, orvane, "--json=-"});
     ASSERT_EQ(mixed.status, 0) << mixed.err;
-    EXPECT_EQ(jsonValue(mixed.out, "rmse", mixed.out.find(tum)), 1);
-    EXPECT_EQ(jsonValue(mixed.out, "rmse", mixed.out.find(orvane)), 1);
+    EXPECT_EQ(jsonValue(mixed.out, "rmse", mixed.out.find(inJson(tum))), 1);
+    EXPECT_EQ(jsonValue(mixed.out, "rmse", mixed.out.find(inJson(orvane))), 1);
 
     const std::string kittiA = dir.write("a.kitti",
                                          "1 0 0 0 0 1 0 0 0 0 1 0\n"
@@ -224,13 +236,13 @@ TEST(OrvaneCompare, ExitStatusAndMessageForEachFailure) {
     for (const Case& c : cases) {
         const ProcessResult result = runCompare(c.args);
         EXPECT_EQ(result.status, c.status) << c.err;
-        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(result.err.substr(0, textMode(c.err).size()), textMode(c.err));
         EXPECT_EQ(result.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(json));
     const ProcessResult help = runCompare({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, usage);
+    EXPECT_EQ(help.out, textMode(usage));
 }
 
 }  // namespace
