@@ -7,6 +7,7 @@
 #include <numeric>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/orvane-compare/NumberText.h"
@@ -23,8 +24,12 @@ constexpr double kTitleFontPoints = 16;
 constexpr double kSmallestFontPoints = 8;
 // The width of a character of the sans font in pixels of a PNG, per point of its size.
 constexpr double kCharacterWidthPerPoint = 0.76;
-// Points kept along a path: two for each pixel it runs.
-constexpr double kPathToleranceInPixels = 0.5;
+// Paths are lines two pixels wide (the reference's three): a point within a cell that wide
+// of one drawn adds nothing to see.
+constexpr double kPathCellInPixels = 2;
+// Errors that differ by less than this part of their span colour the path alike: the eye
+// tells some thirty steps of the palette apart.
+constexpr double kColourSteps = 32;
 
 constexpr std::array<Rgb, 9> kEstimateColours = {{{0, 150, 0},
                                                   {0, 0, 230},
@@ -425,43 +430,53 @@ Plane planeOf(PlotMode mode) {
     return {0, 1, "x", "y"};
 }
 
-// A path's positions projected into the plane.
+// A path's positions in the plane: every pose of a series, or those `chosen`.
 struct Projected {
     std::vector<double> u, v;
 
-    void add(const PoseSeries& series, std::size_t k, const Plane& plane) {
-        u.push_back(series.positions[3 * k + plane.u]);
-        v.push_back(series.positions[3 * k + plane.v]);
+    Projected(const PoseSeries& series, const Plane& plane,
+              const std::vector<std::uint32_t>* chosen = nullptr) {
+        const std::size_t n = chosen != nullptr ? chosen->size() : series.size();
+        u.resize(n);
+        v.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t pose = chosen != nullptr ? (*chosen)[k] : k;
+            u[k] = series.positions[3 * pose + plane.u];
+            v[k] = series.positions[3 * pose + plane.v];
+        }
     }
 };
 
+// What the paths span in the plane, read in place: a path is projected only while its
+// block is written, so that long inputs cost no more than one projection at a time.
 struct Extent {
     double uLow = INFINITY, uHigh = -INFINITY, vLow = INFINITY, vHigh = -INFINITY;
 
-    void cover(const Projected& p) {
-        for (std::size_t k = 0; k < p.u.size(); ++k) {
-            uLow = std::min(uLow, p.u[k]);
-            uHigh = std::max(uHigh, p.u[k]);
-            vLow = std::min(vLow, p.v[k]);
-            vHigh = std::max(vHigh, p.v[k]);
+    void cover(const PoseSeries& series, const Plane& plane,
+               const std::vector<std::uint32_t>* chosen = nullptr) {
+        const std::size_t n = chosen != nullptr ? chosen->size() : series.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t pose = chosen != nullptr ? (*chosen)[k] : k;
+            const double u = series.positions[3 * pose + plane.u];
+            const double v = series.positions[3 * pose + plane.v];
+            uLow = std::min(uLow, u);
+            uHigh = std::max(uHigh, u);
+            vLow = std::min(vLow, v);
+            vHigh = std::max(vHigh, v);
         }
     }
 };
 
+// The path's points that draw something new, in runs of poses that have an error when
+// `values` are given (a blank line between pieces, so that no line joins them).
 void pathBlock(std::string& s, const std::string& name, const Projected& p,
-               std::span<const double> values, double tolerance) {
-    DataBlock block(s, name);
+               std::span<const double> values, PathThinner thinner) {
     const std::size_t n = p.u.size();
+    ThinnedPath kept;
     if (values.empty()) {
-        ThinnedPath kept;
-        thinPath(p.u, p.v, {}, 0, n, tolerance, kept);
-        for (const std::uint32_t k : kept.index) {
-            block.point(p.u[k], p.v[k], 10);
-        }
-        return;
+        thinner.add(p.u, p.v, {}, 0, n, kept);
     }
-    // Runs of poses with an error, a blank line between them so that no line joins them.
-    for (std::size_t begin = 0; begin < n;) {
+    for (std::size_t begin = 0; !values.empty() && begin < n;) {
         while (begin < n && std::isnan(values[begin])) {
             ++begin;
         }
@@ -469,27 +484,29 @@ void pathBlock(std::string& s, const std::string& name, const Projected& p,
         while (end < n && !std::isnan(values[end])) {
             ++end;
         }
-        if (begin == end) {
-            break;
+        thinner.add(p.u, p.v, values, begin, end, kept);
+        begin = end;
+    }
+    DataBlock block(s, name);
+    for (std::size_t k = 0; k < kept.index.size(); ++k) {
+        const std::uint32_t i = kept.index[k];
+        if (i == kPathBreak) {
+            s += '\n';
+            continue;
         }
-        ThinnedPath kept;
-        thinPath(p.u, p.v, values, begin, end, tolerance, kept);
-        for (std::size_t k = 0; k < kept.index.size(); ++k) {
-            const std::uint32_t i = kept.index[k];
-            appendNumber(s, p.u[i], 10);
-            s += ' ';
-            appendNumber(s, p.v[i], 10);
+        appendNumber(s, p.u[i], 10);
+        s += ' ';
+        appendNumber(s, p.v[i], 10);
+        if (!values.empty()) {
             s += ' ';
             appendNumber(s, kept.value[k], 6);
-            s += '\n';
         }
         s += '\n';
-        begin = end;
     }
 }
 
-// The error's colours and their bar, over the errors that colour the path.
-void colourBar(std::string& s, const std::vector<double>& errors, PoseRelation relation) {
+// The smallest and largest error that colours a pose; infinite when none does.
+std::pair<double, double> errorSpan(const std::vector<double>& errors) {
     double low = INFINITY, high = -INFINITY;
     for (const double e : errors) {
         if (!std::isnan(e)) {
@@ -497,6 +514,12 @@ void colourBar(std::string& s, const std::vector<double>& errors, PoseRelation r
             high = std::max(high, e);
         }
     }
+    return {low, high};
+}
+
+// The error's colours and their bar, over the errors that colour the path.
+void colourBar(std::string& s, const std::vector<double>& errors, PoseRelation relation) {
+    const auto [low, high] = errorSpan(errors);
     s += "set palette defined (";
     for (std::size_t k = 0; k < kErrorPalette.size(); ++k) {
         s += (k == 0 ? "" : ", ") + std::to_string(k) + " " + colourText(kErrorPalette[k]);
@@ -519,25 +542,17 @@ void colourBar(std::string& s, const std::vector<double>& errors, PoseRelation r
 
 void pathPanel(std::string& s, const PlotRequest& r, const Style& style) {
     const Plane plane = planeOf(r.mode);
-    Projected reference;
-    for (std::size_t k = 0; k < r.reference->size(); ++k) {
-        reference.add(*r.reference, k, plane);
-    }
     Extent extent;
-    extent.cover(reference);
-    std::vector<Projected> estimates;
+    extent.cover(*r.reference, plane);
     for (const PlottedEstimate& e : r.estimates) {
-        Projected& p = estimates.emplace_back();
-        for (const std::uint32_t k : e.evaluation->estimateIndex) {
-            p.add(e.evaluation->alignedEstimate, k, plane);
-        }
-        extent.cover(p);
+        extent.cover(e.evaluation->alignedEstimate, plane, &e.evaluation->estimateIndex);
     }
     // Equal scales: the longer side, relative to its room, sets the size of a pixel.
-    const double pixels = std::max(
+    const double pixel = std::max(
         (extent.uHigh - extent.uLow) / ((kLowerPanel.right - kLowerPanel.left) * r.width),
         (extent.vHigh - extent.vLow) / ((kLowerPanel.top - kLowerPanel.bottom) * r.height));
-    const double tolerance = std::isfinite(pixels) ? kPathToleranceInPixels * pixels : 0;
+    const double cell = kPathCellInPixels * pixel;
+    const PathThinner plain(extent.uLow, extent.vLow, extent.uHigh, extent.vHigh, cell, 0);
 
     const bool coloured = r.estimates.size() == 1;
     std::vector<double> errors;
@@ -547,12 +562,23 @@ void pathPanel(std::string& s, const PlotRequest& r, const Style& style) {
         uncovered =
             std::any_of(errors.begin(), errors.end(), [](double e) { return std::isnan(e); });
     }
-    pathBlock(s, "$reference", reference, {}, tolerance);
-    for (std::size_t k = 0; k < estimates.size(); ++k) {
-        pathBlock(s, "$path" + std::to_string(k), estimates[k], errors, tolerance);
-    }
-    if (uncovered) {
-        pathBlock(s, "$uncovered", estimates[0], {}, tolerance);
+    pathBlock(s, "$reference", Projected(*r.reference, plane), {}, plain);
+    for (std::size_t k = 0; k < r.estimates.size(); ++k) {
+        const Evaluation& e = *r.estimates[k].evaluation;
+        const Projected path(e.alignedEstimate, plane, &e.estimateIndex);
+        const std::string name = "$path" + std::to_string(k);
+        if (coloured) {
+            const auto [low, high] = errorSpan(errors);
+            const double step = std::isfinite(high - low) ? (high - low) / kColourSteps : 0;
+            pathBlock(
+                s, name, path, errors,
+                PathThinner(extent.uLow, extent.vLow, extent.uHigh, extent.vHigh, cell, step));
+        } else {
+            pathBlock(s, name, path, {}, plain);
+        }
+        if (uncovered) {
+            pathBlock(s, "$uncovered", path, {}, plain);
+        }
     }
 
     margins(s, kLowerPanel);

@@ -47,32 +47,76 @@ std::vector<std::uint32_t> thinByColumns(std::span<const double> x, std::span<co
     return kept;
 }
 
-void thinPath(std::span<const double> u, std::span<const double> v, std::span<const double> values,
-              std::size_t begin, std::size_t end, double tolerance, ThinnedPath& out) {
-    if (begin >= end) {
-        return;
+PathThinner::PathThinner(double u0, double v0, double u1, double v1, double cell, double valueStep)
+    : mU0(u0), mV0(v0), mCell(cell), mStep(valueStep) {
+    const double width = std::max(u1 - u0, 0.0), height = std::max(v1 - v0, 0.0);
+    if (!(mCell > 0) || !std::isfinite(width) || !std::isfinite(height)) {
+        mCell = std::max(width, height) > 0 ? std::max(width, height) : 1;
     }
+    const double cells = (width / mCell + 1) * (height / mCell + 1);
+    if (cells > static_cast<double>(kMaxCells)) {
+        mCell *= std::sqrt(cells / static_cast<double>(kMaxCells)) * 1.01;
+    }
+    mColumns = static_cast<std::size_t>(width / mCell) + 1;
+    mRows = static_cast<std::size_t>(height / mCell) + 1;
+    mDrawn.assign(mColumns * mRows, -INFINITY);
+}
+
+std::size_t PathThinner::cellOf(double u, double v) const {
+    const auto index = [this](double offset, std::size_t count) {
+        const double k = std::floor(offset / mCell);
+        return static_cast<std::size_t>(std::clamp(k, 0.0, static_cast<double>(count - 1)));
+    };
+    return index(v - mV0, mRows) * mColumns + index(u - mU0, mColumns);
+}
+
+void PathThinner::add(std::span<const double> u, std::span<const double> v,
+                      std::span<const double> values, std::size_t begin, std::size_t end,
+                      ThinnedPath& out) {
     const bool withValues = !values.empty();
-    const double toleranceSq = tolerance * tolerance;
-    const auto keep = [&](std::size_t k, double value) {
-        out.index.push_back(static_cast<std::uint32_t>(k));
+    const auto valueAt = [&](std::size_t k) { return withValues ? values[k] : 0.0; };
+    const auto keep = [&](std::uint32_t k, double value) {
+        out.index.push_back(k);
         if (withValues) {
             out.value.push_back(value);
         }
     };
-    keep(begin, withValues ? values[begin] : 0);
-    std::size_t last = begin;
-    double largest = -INFINITY;
-    for (std::size_t k = begin + 1; k < end; ++k) {
-        if (withValues) {
-            largest = std::max(largest, values[k]);
+    // Whether the last kept point is the end of the line the next point continues, and the
+    // largest value since it.
+    bool open = false;
+    std::size_t lastCell = 0;
+    double carried = -INFINITY;
+    for (std::size_t k = begin; k < end; ++k) {
+        const std::size_t cell = cellOf(u[k], v[k]);
+        const double value = valueAt(k);
+        if (open && cell == lastCell) {
+            carried = std::max(carried, value);
+            continue;
         }
-        const double du = u[k] - u[last], dv = v[k] - v[last];
-        if (du * du + dv * dv >= toleranceSq || k + 1 == end) {
-            keep(k, largest);
-            last = k;
-            largest = -INFINITY;
+        const double shown = open ? std::max(carried, value) : value;
+        // Compared as stored, so that a value equal to the drawn one is never larger.
+        if (!(mDrawn[cell] < static_cast<float>(shown - mStep))) {
+            open = false;
+            continue;
         }
+        if (!open) {
+            if (!out.index.empty()) {
+                keep(kPathBreak, NAN);
+            }
+            // The line comes from the point before, drawn already or not.
+            if (k > begin) {
+                keep(static_cast<std::uint32_t>(k - 1), valueAt(k - 1));
+            }
+        }
+        keep(static_cast<std::uint32_t>(k), shown);
+        mDrawn[cell] = std::max(mDrawn[cell], static_cast<float>(shown));
+        lastCell = cell;
+        open = true;
+        carried = -INFINITY;
+    }
+    // The line reaches the path's end when its last stretch was left out in one cell.
+    if (open && end > begin && out.index.back() != end - 1) {
+        keep(static_cast<std::uint32_t>(end - 1), carried);
     }
 }
 

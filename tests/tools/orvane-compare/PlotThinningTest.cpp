@@ -1,5 +1,5 @@
 // Thinning for pictures keeps what a reader must see: a spike of a single point in the error
-// over time, and a single large error along the path.
+// over time, and a single large error along a path that runs over itself.
 #include "tools/orvane-compare/PlotThinning.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 
 using namespace OrvaneCompare;
 
-TEST(PlotThinning, ASingleSpikeKeepsItsHeightInItsColumnAndItsColourOnThePath) {
+TEST(PlotThinning, ASingleSpikeKeepsItsHeightInItsColumn) {
     constexpr std::size_t n = 100'000, columns = 100, spike = 43'210;
     std::vector<double> x(n), y(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -38,18 +38,45 @@ TEST(PlotThinning, ASingleSpikeKeepsItsHeightInItsColumnAndItsColourOnThePath) {
     // A short series is kept whole.
     EXPECT_EQ(thinByColumns(std::span(x).first(400), std::span(y).first(400), 0, 4, columns).size(),
               400u);
+}
 
-    // A straight path at 0.01 a point and a tolerance of 1: about one point in a hundred.
-    std::vector<double> zeros(n, 0.0), values(n, 0.5);
-    values[spike] = 9;
-    ThinnedPath path;
-    thinPath(x, zeros, values, 10, n, 1.0, path);
-    EXPECT_LT(path.index.size(), n / 90);
-    EXPECT_EQ(path.index.front(), 10u);
-    EXPECT_EQ(path.index.back(), n - 1);
-    EXPECT_EQ(path.index.size(), path.value.size());
-    EXPECT_EQ(std::count(path.value.begin(), path.value.end(), 9.0), 1);
-    EXPECT_EQ(std::count(path.index.begin(), path.index.end(), spike), 0);  // carried, not kept
+// A circle of 1000 points, a cell of about a point's spacing, run round 100 times: the laps
+// after the first draw nothing new, but for the one whose error is larger.
+TEST(PlotThinning, APathThatRunsOverItselfKeepsWhatItDrawsNewAndItsLargestErrors) {
+    constexpr std::size_t perLap = 1000, laps = 100, spike = 57'321;
+    std::vector<double> u, v, errors;
+    for (std::size_t k = 0; k < perLap * laps; ++k) {
+        const double angle = 2 * M_PI * static_cast<double>(k % perLap) / perLap;
+        u.push_back(std::cos(angle));
+        v.push_back(std::sin(angle));
+        errors.push_back(0.1);
+    }
+    errors[spike] = 0.9;
+    PathThinner thinner(-1, -1, 1, 1, 0.004, 0.01);
+    ThinnedPath kept;
+    thinner.add(u, v, errors, 0, u.size(), kept);
+    EXPECT_LT(kept.index.size(), perLap + 20);
+    ASSERT_EQ(kept.index.size(), kept.value.size());
+    EXPECT_EQ(kept.index.front(), 0u);
+    // The lap with the spike draws again there: a new piece of line, from the point before.
+    const auto at = std::find(kept.index.begin(), kept.index.end(), spike);
+    ASSERT_NE(at, kept.index.end());
+    EXPECT_EQ(kept.value[at - kept.index.begin()], 0.9);
+    EXPECT_EQ(*(at - 1), spike - 1);
+    EXPECT_EQ(*(at - 2), kPathBreak);
+
+    // Points closer than a cell: a single large error among them is carried to a kept point.
+    std::vector<double> line(u.size()), zeros(u.size(), 0.0);
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        line[k] = 1e-4 * static_cast<double>(k);
+    }
+    PathThinner coarse(0, 0, line.back(), 0, 0.1, 0);
+    ThinnedPath straight;
+    coarse.add(line, zeros, errors, 0, line.size(), straight);
+    EXPECT_LT(straight.index.size(), 120u);
+    EXPECT_EQ(straight.index.back(), line.size() - 1);  // the line reaches the path's end
+    EXPECT_EQ(std::count(straight.value.begin(), straight.value.end(), 0.9), 1);
+    EXPECT_EQ(std::count(straight.index.begin(), straight.index.end(), spike), 0);
 }
 
 }  // namespace
