@@ -82,18 +82,21 @@ void PathThinner::add(std::span<const double> u, std::span<const double> v,
         }
     };
     // Whether the last kept point is the end of the line the next point continues, and the
-    // largest value since it.
+    // values of the points left out since it.
     bool open = false;
     std::size_t lastCell = 0;
-    double carried = -INFINITY;
+    double leftOut = 0;
+    std::size_t leftOutCount = 0;
     for (std::size_t k = begin; k < end; ++k) {
         const std::size_t cell = cellOf(u[k], v[k]);
         const double value = valueAt(k);
         if (open && cell == lastCell) {
-            carried = std::max(carried, value);
+            leftOut += value;
+            ++leftOutCount;
             continue;
         }
-        const double shown = open ? std::max(carried, value) : value;
+        const double shown =
+            open ? (leftOut + value) / static_cast<double>(leftOutCount + 1) : value;
         // Compared as stored, so that a value equal to the drawn one is never larger.
         if (!(mDrawn[cell] < static_cast<float>(shown - mStep))) {
             open = false;
@@ -112,11 +115,12 @@ void PathThinner::add(std::span<const double> u, std::span<const double> v,
         mDrawn[cell] = std::max(mDrawn[cell], static_cast<float>(shown));
         lastCell = cell;
         open = true;
-        carried = -INFINITY;
+        leftOut = 0;
+        leftOutCount = 0;
     }
     // The line reaches the path's end when its last stretch was left out in one cell.
     if (open && end > begin && out.index.back() != end - 1) {
-        keep(static_cast<std::uint32_t>(end - 1), carried);
+        keep(static_cast<std::uint32_t>(end - 1), leftOut / static_cast<double>(leftOutCount));
     }
 }
 

@@ -29,9 +29,10 @@ struct ThinnedPath {
 // The panel is cut into cells about a line wide. A point in the cell of the point kept
 // before it is left out (the line to the next kept point passes there); so is a point in a
 // cell the path drew already, unless its value is larger by more than a step, and the line
-// then breaks. Each kept point carries the largest value of the points left out since the
-// one kept before it: gnuplot colours a segment by its end, so a single large error still
-// colours the path, and each place shows the largest error seen there.
+// then breaks. Each kept point carries the mean value of the points it stands for (those
+// left out since the point kept before it, and itself): gnuplot colours a segment by its
+// end, so a segment shows what its poses have on the whole, and a place passed several
+// times shows the largest of those.
 class PathThinner {
 public:
     // The panel spans [u0, u1] x [v0, v1]; cells are `cell` wide, or wider when there would
