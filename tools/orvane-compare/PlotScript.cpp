@@ -191,17 +191,36 @@ std::string titleOf(const PlotRequest& r, const Style& style) {
     what += s.align == AlignmentKind::None
                 ? std::string(", not aligned: ")
                 : std::string(", ") + alignmentName(s.align) + " alignment: ";
+    // What was measured stays whole; the names share the rest of the line, each keeping its
+    // end, or become a count when several do not fit (the legends name them).
     std::string names;
-    for (const PlottedEstimate& e : r.estimates) {
-        names += (names.empty() ? "" : ", ") + e.name;
+    for (std::size_t k = 0; k < r.estimates.size(); ++k) {
+        names += (k == 0 ? "" : ", ") + r.estimates[k].name;
     }
-    const std::string against = " against " + r.referenceName;
-    std::string title = what + names + against;
-    // The legends name the estimates too.
-    if (charactersOf(title).size() > style.titleCharacters && r.estimates.size() > 1) {
-        title = what + std::to_string(r.estimates.size()) + " estimates" + against;
+    names += " against " + r.referenceName;
+    const std::size_t room =
+        style.titleCharacters - std::min(style.titleCharacters, charactersOf(what).size());
+    if (charactersOf(names).size() > room) {
+        // Less " against " and the commas between estimates.
+        const std::size_t separators = 9 + 2 * (r.estimates.size() - 1);
+        const std::size_t share = (room - std::min(room, separators)) / (r.estimates.size() + 1);
+        names.clear();
+        if (r.estimates.size() > 1 && share < 20) {
+            names = std::to_string(r.estimates.size()) + " estimates";
+        }
+        for (std::size_t k = 0; names.empty() && k < r.estimates.size(); ++k) {
+            names += (k == 0 ? "" : ", ") + shown(r.estimates[k].name, share);
+        }
+        names += " against " + shown(r.referenceName, share);
     }
-    return shown(title, style.titleCharacters);
+    // A picture too narrow even for that keeps the title's start.
+    const std::string whole = what + names;
+    const std::vector<std::string_view> characters = charactersOf(whole);
+    std::string title;
+    for (std::size_t k = 0; k < std::min(characters.size(), style.titleCharacters); ++k) {
+        title += characters[k];
+    }
+    return title;
 }
 
 // Picture-wide settings: the terminal at the asked size, fonts and lines scaled to it.
