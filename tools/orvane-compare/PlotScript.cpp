@@ -275,11 +275,12 @@ void legendBeside(std::string& s, const PlotBox& box) {
     s += " left top Left reverse samplen 2 spacing 1.2 noautotitle\n";
 }
 
-// A range that gnuplot takes: a single value gets some room around it.
+// A range that gnuplot takes: a single value gets some room around it, never below zero
+// when it is not negative (errors, times since the start).
 void range(std::string& s, const char* axis, double low, double high) {
     if (!(high > low)) {
         const double room = std::max(std::abs(low) * 0.05, 0.5);
-        low -= room;
+        low = low >= 0 ? std::max(low - room, 0.0) : low - room;
         high += room;
     }
     s += std::string("set ") + axis + "range [";
