@@ -7,7 +7,8 @@ namespace OrvaneCompare {
 const char* const kPlotUnavailable =
     "--plot needs gnuplot, which this Windows build does not run yet";
 
-const char* const kGnuplotMissing = kPlotUnavailable;
+const char* const kGnuplotMissing =
+    "--plot needs gnuplot, which this Windows build does not run yet";
 
 std::string writePlot(const PlotRequest&, const std::string&) {
     return kPlotUnavailable;
