@@ -77,6 +77,10 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
                          const ChildOptions& options) {
+    if (mPid > 0) {
+        mError = "cannot start " + program + ": " + mProgram + " is still running";
+        return false;
+    }
     mProgram = program;
     mOutput.clear();
     mErrorOutput.clear();
