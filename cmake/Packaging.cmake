@@ -35,8 +35,9 @@ if("DEB" IN_LIST CPACK_GENERATOR)
     # time without linking it: Mesa's software renderer, so that the window opens without a GPU.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")
-    # orvane-record runs ffmpeg for videos only; PNG frames work without it.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
+    # orvane-record runs ffmpeg for videos only; PNG frames work without it. orvane-compare runs
+    # gnuplot (its cairo terminals) for --plot only.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, gnuplot-nox")
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

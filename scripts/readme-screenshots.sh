@@ -24,7 +24,12 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$output"
 
-build/release/app/orvane examples/* >/dev/null &
+# Orvane's own files; the TUM trajectories beside them are orvane-compare's.
+examples=()
+for file in examples/*; do
+    case "$file" in *.txt | *.bin | *.dat) examples+=("$file") ;; esac
+done
+build/release/app/orvane "${examples[@]}" >/dev/null &
 orvane_pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvane$' | head -n 1)
 

@@ -20,8 +20,11 @@ if ! scripts/build.sh release >"$build_log" 2>&1; then
     fi
     exit 1
 fi
-shopt -s nullglob
-examples=(examples/*)
+# Orvane's own files; the TUM trajectories beside them are orvane-compare's.
+examples=()
+for file in examples/*; do
+    case "$file" in *.txt | *.bin | *.dat) examples+=("$file") ;; esac
+done
 orvane=build/release/app/orvane
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -8,6 +8,7 @@ packages=(
     clang libclang-rt-14-dev         # libFuzzer targets
     libfmt-dev
     libeigen3-dev                    # orvane-compare: SVD, quaternions
+    gnuplot-nox                      # orvane-compare: pictures (--plot)
     libpng-dev ffmpeg                # orvane-record: PNG frames and video
     libx11-dev libxtst-dev libgl-dev libopengl-dev libglx-dev libgl1-mesa-dri
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,16 +1,24 @@
 // make_trajectories: writes trajectory files of analytic motions, for examples and tests.
-//   make_trajectories [--duration SECONDS] [--rate HZ] [--segment SECONDS] MOTION OUTPUT
+//   make_trajectories [--duration SECONDS] [--rate HZ] [--segment SECONDS]
+//                     [--estimate [--drift RAD_PER_S] [--noise SIGMA] [--seed N]] MOTION OUTPUT
 // MOTION is helix, figure_eight or tumbling (a thrown body that spins and precesses, turning
 // far past pi). OUTPUT's extension picks the format: ".dat" a spline file, ".bin" binary poses,
-// anything else text poses. Poses are taken every 1/rate seconds; a spline file holds quintic
-// segments of the given length, fitted exactly to the motion's value, first and second
-// derivative at both segment ends, and the valid intervals [0, 0.45 d] and [0.55 d, d].
-// It prints the largest difference between the fitted segments and the motion.
+// ".tum" a TUM trajectory (time, position and body-to-world quaternion x y z w), anything else
+// text poses. Poses are taken every 1/rate seconds; a spline file holds quintic segments of
+// the given length, fitted exactly to the motion's value, first and second derivative at both
+// segment ends, and the valid intervals [0, 0.45 d] and [0.55 d, d]. It prints the largest
+// difference between the fitted segments and the motion.
+//
+// --estimate writes the motion as an odometry estimator would report it: from its own first
+// pose (the origin), its heading drifting about the vertical at --drift radians a second, with
+// Gaussian noise of --noise metres on each coordinate and --noise radians about each axis.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +76,62 @@ void poseOf(const Motion& m, Mat3& R, Vec3& t) {
     t = Kor::negate(Kor::matVec(R, m.position));
 }
 
+Mat3 transposed(const Mat3& A) {
+    return {A[0], A[3], A[6], A[1], A[4], A[7], A[2], A[5], A[8]};
+}
+
+// How an estimator sees the motion: relative to its first pose, turned about the vertical by
+// the heading drift so far, and noisy.
+struct EstimateError {
+    double drift = 0;  // rad/s
+    double noise = 0;  // m and rad
+    std::mt19937 random{1};
+};
+
+MotionOf estimateOf(const MotionOf& truth, EstimateError& error) {
+    return [truth, &error](double t) {
+        const Motion start = truth(0), m = truth(t);
+        // start^-1 m: the position and rotation in the first pose's frame.
+        const Vec3 offset = {m.position[0] - start.position[0], m.position[1] - start.position[1],
+                             m.position[2] - start.position[2]};
+        const Mat3 drift = rotZ(error.drift * t);
+        Motion seen = {
+            Kor::matVec(drift, Kor::matTVec(start.bodyToWorld, offset)),
+            Kor::matMul(drift, Kor::matMul(transposed(start.bodyToWorld), m.bodyToWorld))};
+        if (error.noise > 0) {
+            std::normal_distribution<double> normal(0, error.noise);
+            const Vec3 w = {normal(error.random), normal(error.random), normal(error.random)};
+            const Kor::RotationCoefficients c = Kor::rotationCoefficients(Kor::squaredNorm(w));
+            seen.bodyToWorld = Kor::matMul(seen.bodyToWorld, Kor::so3Exp(w, c.A, c.B));
+            for (double& p : seen.position) {
+                p += normal(error.random);
+            }
+        }
+        return seen;
+    };
+}
+
+// The unit quaternion x y z w of a rotation matrix (Shepperd: from its largest diagonal
+// term, so that no square root is taken of a small number).
+std::array<double, 4> quaternionOf(const Mat3& R) {
+    const double trace = R[0] + R[4] + R[8];
+    std::array<double, 4> q;  // x y z w
+    if (trace > R[0] && trace > R[4] && trace > R[8]) {
+        const double s = 2 * std::sqrt(1 + trace);
+        q = {(R[7] - R[5]) / s, (R[2] - R[6]) / s, (R[3] - R[1]) / s, s / 4};
+    } else if (R[0] > R[4] && R[0] > R[8]) {
+        const double s = 2 * std::sqrt(1 + R[0] - R[4] - R[8]);
+        q = {s / 4, (R[1] + R[3]) / s, (R[2] + R[6]) / s, (R[7] - R[5]) / s};
+    } else if (R[4] > R[8]) {
+        const double s = 2 * std::sqrt(1 + R[4] - R[0] - R[8]);
+        q = {(R[1] + R[3]) / s, s / 4, (R[5] + R[7]) / s, (R[2] - R[6]) / s};
+    } else {
+        const double s = 2 * std::sqrt(1 + R[8] - R[0] - R[4]);
+        q = {(R[2] + R[6]) / s, (R[5] + R[7]) / s, s / 4, (R[3] - R[1]) / s};
+    }
+    return q;
+}
+
 void put(std::FILE* out, const void* data, std::size_t size) {
     if (std::fwrite(data, 1, size, out) != size) {
         std::perror("write");
@@ -75,14 +139,27 @@ void put(std::FILE* out, const void* data, std::size_t size) {
     }
 }
 
-void writePoses(const MotionOf& motion, double duration, double rate, bool binary, std::FILE* out) {
+enum class PoseFormat { Text, Binary, Tum };
+
+void writePoses(const MotionOf& motion, double duration, double rate, PoseFormat format,
+                std::FILE* out) {
     const int count = static_cast<int>(std::floor(duration * rate)) + 1;
+    if (format == PoseFormat::Tum) {
+        std::fputs("# timestamp tx ty tz qx qy qz qw\n", out);
+    }
     for (int k = 0; k < count; ++k) {
         const double time = k / rate;
+        const Motion m = motion(time);
+        if (format == PoseFormat::Tum) {
+            const std::array<double, 4> q = quaternionOf(m.bodyToWorld);
+            std::fprintf(out, "%.4f %.4f %.4f %.4f %.6f %.6f %.6f %.6f\n", time, m.position[0],
+                         m.position[1], m.position[2], q[0], q[1], q[2], q[3]);
+            continue;
+        }
         Mat3 R;
         Vec3 t;
-        poseOf(motion(time), R, t);
-        if (binary) {
+        poseOf(m, R, t);
+        if (format == PoseFormat::Binary) {
             put(out, &time, 8);
             put(out, R.data(), 72);
             put(out, t.data(), 24);
@@ -206,23 +283,31 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: make_trajectories [--duration S] [--rate HZ] [--segment S] "
-                 "helix|figure_eight|tumbling OUTPUT\n");
+                 "usage: make_trajectories [--duration S] [--rate HZ] [--segment S] [--estimate "
+                 "[--drift RAD_PER_S] [--noise SIGMA] [--seed N]] helix|figure_eight|tumbling "
+                 "OUTPUT\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    double duration = 6, rate = 30, segment = 0.5;
+    double duration = 6, rate = 30, segment = 0.5, seed = 1;
+    bool estimate = false;
+    EstimateError error;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         double* option = arg == "--duration"  ? &duration
                          : arg == "--rate"    ? &rate
                          : arg == "--segment" ? &segment
+                         : arg == "--drift"   ? &error.drift
+                         : arg == "--noise"   ? &error.noise
+                         : arg == "--seed"    ? &seed
                                               : nullptr;
-        if (option != nullptr) {
+        if (arg == "--estimate") {
+            estimate = true;
+        } else if (option != nullptr) {
             if (i + 1 == argc) {
                 return usage();
             }
@@ -231,9 +316,11 @@ int main(int argc, char** argv) {
             words.push_back(arg);
         }
     }
-    if (words.size() != 2 || !(duration > 0) || !(rate > 0) || !(segment > 0)) {
+    if (words.size() != 2 || !(duration > 0) || !(rate > 0) || !(segment > 0) ||
+        !std::isfinite(error.drift) || !(error.noise >= 0)) {
         return usage();
     }
+    error.random.seed(static_cast<unsigned>(seed));
     MotionOf motion;
     if (words[0] == "helix") {
         motion = helix;
@@ -243,6 +330,9 @@ int main(int argc, char** argv) {
         motion = tumbling;
     } else {
         return usage();
+    }
+    if (estimate) {
+        motion = estimateOf(motion, error);
     }
     const std::string& path = words[1];
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -256,7 +346,11 @@ int main(int argc, char** argv) {
         std::printf("%s: largest fit error %.3g in position, %.3g in rotation\n", path.c_str(),
                     positionError, rotationError);
     } else {
-        writePoses(motion, duration, rate, endsWith(path, ".bin"), out);
+        writePoses(motion, duration, rate,
+                   endsWith(path, ".bin")   ? PoseFormat::Binary
+                   : endsWith(path, ".tum") ? PoseFormat::Tum
+                                            : PoseFormat::Text,
+                   out);
     }
     if (std::fclose(out) != 0) {
         std::perror(path.c_str());

@@ -17,12 +17,16 @@
 
 namespace {
 
-// The bundled examples end to end: reported, drawn in their colours, and the window closes the
-// program with status 0.
+// The bundled examples of Orvane's own formats end to end (the TUM trajectories beside them are
+// orvane-compare's): reported, drawn in their colours, and the window closes the program with
+// status 0.
 TEST(ProcessingWindow, ExamplesAreShownAndTheWindowEndsTheRun) {
     std::vector<std::string> examples;
     for (const auto& entry : std::filesystem::directory_iterator(ORVANE_SOURCE_DIR "/examples")) {
-        examples.push_back(entry.path().string());
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".txt" || extension == ".bin" || extension == ".dat") {
+            examples.push_back(entry.path().string());
+        }
     }
     std::sort(examples.begin(), examples.end());
     ASSERT_GE(examples.size(), 3u);

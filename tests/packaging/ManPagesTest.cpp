@@ -75,7 +75,7 @@ const struct Program {
      ORVANE_COMPARE_EXE,
      "Comparing trajectories: orvane-compare",
      {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "POSES AND THEIR PAIRS", "ALIGNMENT", "ERRORS",
-      "OUTPUT", "EXIT STATUS", "EXAMPLE", "SEE ALSO"}},
+      "OUTPUT", "PICTURES", "EXIT STATUS", "EXAMPLE", "SEE ALSO"}},
 };
 
 TEST(ManPagesTest, ManFormatsEachPageWithoutAWarningAndWithItsSections) {

@@ -109,7 +109,8 @@ TEST_F(PackageTest, DescribesItselfAndHoldsTheInstalledTreeUnderUsr) {
 TEST_F(PackageTest, DependsOnWhatItsProgramsLinkAndOnTheSoftwareRenderer) {
     const std::set<std::string> depends = packageNames(field("Depends"));
     EXPECT_EQ(depends.count("libgl1-mesa-dri"), 1u) << field("Depends");
-    EXPECT_EQ(packageNames(field("Recommends")), std::set<std::string>{"ffmpeg"});
+    EXPECT_EQ(packageNames(field("Recommends")),
+              (std::set<std::string>{"ffmpeg", "gnuplot-nox"}));
 
     const OrvaneTest::TempDir root;
     ASSERT_EQ(run({"dpkg-deb", "-x", mDeb, root.path().string()}).status, 0);

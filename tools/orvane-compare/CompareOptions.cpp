@@ -38,6 +38,9 @@ const char* const kCompareUsage =
     "  --save_aligned FILE    the aligned estimate as an Orvane pose file (.bin binary, else\n"
     "                         text); with several estimates FILE is a folder of them\n"
     "  --save_reference FILE  the reference as an Orvane pose file\n"
+    "  --plot FILE            a picture of the errors and the path: .png, .svg or .pdf\n"
+    "  --plot_mode PLANE      the plane the path is seen in: xy (default), xz or yz\n"
+    "  --plot_size WxH        the picture's size in pixels (default 1280x960)\n"
     "  -h, --help             show this text\n"
     "Exit status: 0 done, 1 an input refused or not read, 2 bad usage.\n";
 
@@ -46,7 +49,10 @@ namespace {
 using Kor::formats::InputFormat;
 
 // Options that take a value, with their short forms.
-constexpr std::array<std::string_view, 19> kValueOptions = {"--from",
+constexpr std::array<std::string_view, 22> kValueOptions = {"--plot",
+                                                            "--plot_mode",
+                                                            "--plot_size",
+                                                            "--from",
                                                             "--ref_from",
                                                             "--association",
                                                             "--t_max_diff",
@@ -244,6 +250,25 @@ ParsedCompareOptions parseCompareOptions(const std::vector<std::string>& argumen
                 return failed(name + " needs a file name, or - for standard output");
             }
             options.json = v;
+        } else if (name == "--plot") {
+            if (!plotFormatOf(v)) {
+                return failed(name + " takes a file ending in .png, .svg or .pdf, not '" + v + "'");
+            }
+            options.plot = v;
+        } else if (name == "--plot_mode") {
+            const auto mode = parsePlotMode(v);
+            if (!mode) {
+                return failed(name + " takes xy, xz or yz, not '" + v + "'");
+            }
+            options.plotMode = *mode;
+        } else if (name == "--plot_size") {
+            const auto size = parsePlotSize(v);
+            if (!size) {
+                return failed(name + " takes WIDTHxHEIGHT in pixels, each from " +
+                              std::to_string(kMinPlotSide) + " to " + std::to_string(kMaxPlotSide) +
+                              ", not '" + v + "'");
+            }
+            options.plotSize = *size;
         } else if (name == "--errors" || name == "--csv" || name == "--save_aligned" ||
                    name == "--save_reference") {
             if (v.empty()) {
@@ -320,6 +345,10 @@ ParsedCompareOptions parseCompareOptions(const std::vector<std::string>& argumen
     }
     if (s.deltaUnit == DeltaUnit::Frames && s.delta != std::floor(s.delta)) {
         return failed("--delta in frames takes a whole number, not " + numberText(s.delta));
+    }
+    if ((wasGiven("--plot_mode") || wasGiven("--plot_size")) && options.plot.empty()) {
+        return failed(std::string(wasGiven("--plot_mode") ? "--plot_mode" : "--plot_size") +
+                      " applies to --plot only");
     }
     if (wasGiven("--t_max_gap") && s.association != AssociationMethod::Interpolate) {
         return failed("--t_max_gap applies to --association interpolate only");

@@ -10,6 +10,7 @@
 
 #include "formats/InputFormat.h"
 #include "tools/orvane-compare/Evaluation.h"
+#include "tools/orvane-compare/PlotOptions.h"
 
 namespace OrvaneCompare {
 
@@ -28,6 +29,10 @@ struct CompareOptions {
     std::string csv;
     std::string saveAligned;
     std::string saveReference;
+    // The picture, empty when not asked for, its size and the plane its path panel shows.
+    std::string plot;
+    PlotSize plotSize;
+    PlotMode plotMode = PlotMode::Xy;
     bool help = false;
 };
 

@@ -15,6 +15,7 @@
 #include "tools/orvane-compare/CompareReport.h"
 #include "tools/orvane-compare/CsvReports.h"
 #include "tools/orvane-compare/OrvanePoseFiles.h"
+#include "tools/orvane-compare/Plot.h"
 #include "tools/orvane-compare/TrajectoryInput.h"
 
 namespace {
@@ -105,6 +106,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!options.plot.empty()) {
+        const std::string unavailable = plotUnavailableReason();
+        if (!unavailable.empty()) {
+            std::fprintf(stderr, "orvane-compare: %s\n", unavailable.c_str());
+            // A build that cannot plot is refused as a bad command line, as orvane-record.exe
+            // refused videos; a missing program is a failure of this machine.
+            return kPlotUnavailable != nullptr ? 2 : 1;
+        }
+    }
     CompareProgress progress(Kor::StandardErrorIsTerminal());
     const auto onRead = [&progress](std::uint64_t bytes) { progress.Read(bytes); };
     progress.Reading(options.reference, fileSize(options.reference));
@@ -119,9 +129,10 @@ int main(int argc, char** argv) {
     CompareResults results{options.settings, options.reference, reference.series.size(), {}};
     // Kept whole only when it is written out; every estimate is compared with a copy of it.
     PoseSeries keptReference;
-    if (!options.saveReference.empty()) {
+    if (!options.saveReference.empty() || !options.plot.empty()) {
         keptReference = reference.series;
     }
+    bool withoutTimes = !reference.hasTimes;
     std::vector<std::string> warnings = std::move(reference.warnings);
     std::vector<std::string> errors;
     for (std::size_t k = 0; k < options.estimates.size(); ++k) {
@@ -135,6 +146,7 @@ int main(int argc, char** argv) {
         }
         EvaluationSettings settings = options.settings;
         settings.withoutTimes = !reference.hasTimes || !estimate.hasTimes;
+        withoutTimes = withoutTimes || settings.withoutTimes;
         progress.Comparing(path);
         // The reference is handed over whole to the last estimate, copied for the others.
         const bool last = k + 1 == options.estimates.size();
@@ -179,6 +191,19 @@ int main(int argc, char** argv) {
     }
     if (!options.saveReference.empty()) {
         written = writePoses(keptReference, options.saveReference) && written;
+    }
+    if (!options.plot.empty()) {
+        PlotRequest request{
+            options.settings, withoutTimes,           options.reference,      &keptReference, {},
+            options.plotMode, options.plotSize.width, options.plotSize.height};
+        for (const EstimateResult& result : results.estimates) {
+            request.estimates.push_back({result.path, &result.evaluation});
+        }
+        const std::string error = writePlot(request, options.plot);
+        if (!error.empty()) {
+            std::fprintf(stderr, "orvane-compare: %s\n", error.c_str());
+            written = false;
+        }
     }
     return written ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/orvane-compare/Motion.h"
 #include "tools/orvane-compare/CompareOptions.h"
+#include "tools/orvane-compare/Plot.h"
 
 namespace {
 
@@ -164,9 +165,18 @@ TEST(OrvaneCompare, TheErrorsAndTheAlignedEstimateAgreeWithTheResults) {
         dir.write("est.tum", tumText(OrvaneTest::estimateOf(motion, turn, 0.02, 0.01)));
     const std::string errors = (dir.path() / "errors.csv").string();
     const std::string aligned = (dir.path() / "aligned.bin").string();
-    const ProcessResult run = runCompare({"ape", "--align", "se3", reference, estimate, "--json",
-                                          "-", "--errors", errors, "--save_aligned", aligned});
+    std::vector<std::string> args = {"ape",    "--align",        "se3",  reference,
+                                     estimate, "--json",         "-",    "--errors",
+                                     errors,   "--save_aligned", aligned};
+    const std::string picture = (dir.path() / "errors.png").string();
+    if (OrvaneCompare::kPlotUnavailable == nullptr) {
+        args.insert(args.end(), {"--plot", picture});
+    }
+    const ProcessResult run = runCompare(args);
     ASSERT_EQ(run.status, 0) << run.err;
+    if (OrvaneCompare::kPlotUnavailable == nullptr) {
+        EXPECT_EQ(OrvaneTest::readFile(picture).substr(0, 4), "\x89PNG");
+    }
 
     const std::string rows = OrvaneTest::readFile(errors);
     ASSERT_EQ(rows.rfind("estimate,i,time,error\n", 0), 0u);
@@ -217,6 +227,9 @@ TEST(OrvaneCompare, ExitStatusAndMessageForEachFailure) {
          2,
          "orvane-compare: the first word is the metric, ape or rpe, not 'apex'\n"},
         {{"ape", "--delta", "2", good, good}, 2, "orvane-compare: --delta applies to rpe only\n"},
+        {{"ape", "--plot", "errors.gif", good, good},
+         2,
+         "orvane-compare: --plot takes a file ending in .png, .svg or .pdf, not 'errors.gif'\n"},
         {{"ape", "--align", "affine", good, good},
          2,
          "orvane-compare: --align takes none, se3, sim3, scale, origin or posyaw, not 'affine'\n"},
