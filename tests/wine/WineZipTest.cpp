@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ExampleComparisons.h"
 #include "tests/support/OrvaneOnXvfb.h"
 #include "tests/support/ShippedMenu.h"
 #include "tests/support/TempDir.h"
@@ -101,6 +102,19 @@ TEST(WineZipTest, TheUnpackedProgramsAnswerConvertTheExamplesAndShowThemInAWindo
               OrvaneTest::readFile(examples + "tumbling.bin"));
     EXPECT_EQ(OrvaneTest::readFile(root / "walk.txt"),
               "0 1 0 0 -1 0 1 0 -2 0 0 1 -3\n0.03591 -1 0 0 1 0 -1 0 2 0 0 1 -3\n");
+
+    // orvane-compare.exe on the bundled TUM examples: the numbers of the Linux build.
+    const fs::path examplesFolder = root / "share/doc/orvane/examples";
+    for (const OrvaneTest::ExampleComparison& example : OrvaneTest::exampleComparisons()) {
+        std::vector<std::string> arguments = {ORVANE_WINE64,
+                                              (root / "bin/orvane-compare.exe").string()};
+        arguments.insert(arguments.end(), example.arguments.begin(), example.arguments.end());
+        arguments.insert(arguments.end(), {"--json", example.json});
+        const ProcessResult compared = OrvaneTest::runProcess(arguments, wineIn(examplesFolder));
+        EXPECT_EQ(compared.status, 0) << compared.err;
+        EXPECT_EQ(OrvaneTest::readFile(examplesFolder / example.json),
+                  OrvaneTest::readFile(ORVANE_SOURCE_DIR "/tests/data/" + example.json));
+    }
 
     // Every example in one window, with the menu from beside the program; the first two
     // trajectories are drawn red and green.

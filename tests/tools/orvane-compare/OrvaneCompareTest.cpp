@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ExampleComparisons.h"
 #include "tests/support/Platform.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -196,6 +197,23 @@ TEST(OrvaneCompare, TheErrorsAndTheAlignedEstimateAgreeWithTheResults) {
     for (const char* statistic : {"rmse", "mean", "median", "std", "min", "max"}) {
         EXPECT_NEAR(jsonValue(again.out, statistic), jsonValue(run.out, statistic), 1e-12)
             << statistic;
+    }
+}
+
+// The JSON of the bundled examples, which the Windows build is held to as well.
+TEST(OrvaneCompare, TheExamplesGiveTheJsonKeptForThem) {
+    OrvaneTest::TempDir dir;
+    for (const OrvaneTest::ExampleComparison& example : OrvaneTest::exampleComparisons()) {
+        const std::string json = (dir.path() / example.json).string();
+        std::vector<std::string> argv{ORVANE_COMPARE_EXE};
+        argv.insert(argv.end(), example.arguments.begin(), example.arguments.end());
+        argv.insert(argv.end(), {"--json", json});
+        OrvaneTest::ProcessOptions options;
+        options.workingDirectory = ORVANE_SOURCE_DIR "/examples";
+        const ProcessResult result = OrvaneTest::runProcess(argv, options);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(OrvaneTest::readFile(json),
+                  OrvaneTest::readFile(ORVANE_SOURCE_DIR "/tests/data/" + example.json));
     }
 }
 
