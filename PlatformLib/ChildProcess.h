@@ -19,8 +19,8 @@
 
 namespace Kor {
 
-// The full path of an executable file named `name` in a folder of $PATH; empty when there is
-// none, and for a name that holds a slash.
+// The program `name`: looked for in the folders of PATH when it names no folder (on Windows as
+// name.exe when it has no extension), else the path itself; empty when no program is there.
 std::string FindExecutable(const std::string& name);
 
 struct ChildOptions {
@@ -59,6 +59,14 @@ public:
     bool finish();
 
     bool running() const { return mPid > 0; }
+    // How the child ended, after finish(): its exit status or the signal that ended it; none
+    // when that could not be learnt (or it has not ended).
+    struct End {
+        bool known = false;
+        bool exited = false;  // else ended by a signal
+        int code = 0;         // the exit status or the signal's number
+    };
+    const End& end() const { return mEnd; }
     // Standard output, when collected.
     const std::string& output() const { return mOutput; }
     std::string takeOutput() { return std::move(mOutput); }
@@ -76,6 +84,7 @@ private:
     bool reap();
 
     pid_t mPid = -1;
+    End mEnd;
     int mInput = -1, mOut = -1, mErr = -1;
     std::size_t mOutputLimit = 0;
     std::string mProgram;

@@ -41,11 +41,20 @@ void restoreChildSignal() {
     }
 }
 
+bool isProgram(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
 
 std::string FindExecutable(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return isProgram(name) ? name : std::string();
+    }
     const char* path = std::getenv("PATH");
-    if (path == nullptr || name.empty() || name.find('/') != std::string::npos) {
+    if (path == nullptr || name.empty()) {
         return {};
     }
     const std::string folders = path;
@@ -57,9 +66,7 @@ std::string FindExecutable(const std::string& name) {
         }
         const std::string folder = folders.substr(start, end - start);
         const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        struct stat status {};
-        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
+        if (isProgram(candidate)) {
             return candidate;
         }
         start = end + 1;
@@ -82,6 +89,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         return false;
     }
     mProgram = program;
+    mEnd = {};
     mOutput.clear();
     mErrorOutput.clear();
     mError.clear();
@@ -264,6 +272,8 @@ bool ChildProcess::reap() {
     } while (waited < 0 && errno == EINTR);
     const int waitError = errno;
     mPid = -1;
+    mEnd = {waited >= 0, WIFEXITED(status),
+            WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)};
     if (waited < 0) {
         mError = "cannot learn how " + mProgram + " ended: " + errnoText(waitError);
         return false;

@@ -3,9 +3,11 @@
 // a video).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include "PlatformLib/ChildProcess.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -117,7 +119,7 @@ bool drained(int fd) {
 }
 
 std::string ffmpegOrSkipReason() {
-    return OrvaneRecord::FindExecutable("ffmpeg").empty()
+    return Kor::FindExecutable("ffmpeg").empty()
                ? "ffmpeg is not installed (scripts/setup.sh installs it); videos are not tested"
                : "";
 }
@@ -125,8 +127,8 @@ std::string ffmpegOrSkipReason() {
 // "width,height,frames" of a video's first stream.
 std::string probe(const std::string& video) {
     const ProcessResult probed = OrvaneTest::runProcess(
-        {OrvaneRecord::FindExecutable("ffprobe"), "-v", "error", "-count_frames", "-select_streams",
-         "v:0", "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", video});
+        {Kor::FindExecutable("ffprobe"), "-v", "error", "-count_frames", "-select_streams", "v:0",
+         "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", video});
     return probed.out;
 }
 
@@ -239,8 +241,7 @@ TEST(OrvaneRecord, CtrlCFinishesTheVideoOfWhatCameSoFar) {
     Launch withoutPath;
     withoutPath.env = {{"PATH", "/nonexistent"}};
     Recorder recorder(
-        dir,
-        {"--frames", "100", "--ffmpeg", OrvaneRecord::FindExecutable("ffmpeg"), "--video", video},
+        dir, {"--frames", "100", "--ffmpeg", Kor::FindExecutable("ffmpeg"), "--video", video},
         withoutPath);
     const int fd = recorder.connect();
     ASSERT_GE(fd, 0);

@@ -1,4 +1,5 @@
-// What end-to-end runs cannot make happen: ffmpeg's exit status lost to an ignored SIGCHLD.
+// ffmpeg's exit status is learnt even when the recorder was started with SIGCHLD ignored, where
+// the system would reap the child itself.
 #include "tools/orvane-record/VideoEncoder.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,7 @@ namespace {
 
 using OrvaneRecord::VideoEncoder;
 
-TEST(VideoEncoder, AnEncoderWhoseFateIsUnknownHasFailed) {
-    // With SIGCHLD ignored the system reaps the child, and waiting for it finds none.
+TEST(VideoEncoder, AFailedEncoderIsAFailureEvenWithSigchldIgnored) {
     struct sigaction ignore {};
     struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
@@ -25,7 +25,7 @@ TEST(VideoEncoder, AnEncoderWhoseFateIsUnknownHasFailed) {
 
     ASSERT_TRUE(started) << error;
     EXPECT_FALSE(finished);
-    EXPECT_EQ(error, "cannot learn whether ffmpeg made take.mp4: No child processes");
+    EXPECT_EQ(error, "ffmpeg could not make take.mp4 (exit status 1)");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
 // A video made of recorded frames by an ffmpeg child process that reads them raw on its
 // standard input: 30 frames per second, one video frame per recorded frame, H.264 or whatever
-// the file's extension calls for. The child is started with posix_spawn on Linux
-// (VideoEncoderLinux.cpp) and CreateProcessW on Windows (VideoEncoderWindows.cpp).
+// the file's extension calls for. The child is PlatformLib's ChildProcess on Linux
+// (VideoEncoderLinux.cpp), started with CreateProcessW on Windows (VideoEncoderWindows.cpp).
 
 #if !defined(_WIN32)
-#include <sys/types.h>
+#include "PlatformLib/ChildProcess.h"
 #endif
 
 #include <cstdint>
@@ -16,14 +16,6 @@ namespace OrvaneRecord {
 
 // What --video says when no ffmpeg is found, with where to get one on this system.
 extern const char* const kFfmpegNotFound;
-
-// The program `name`: looked for in the folders of PATH when it names no folder (on Windows
-// as name.exe when it has no extension), else the path itself; empty when no program is there.
-std::string FindExecutable(const std::string& name);
-
-// Gives SIGCHLD its default action back. A launcher may have left it ignored, and then the
-// system reaps ffmpeg itself, so that its exit status is lost. Call before starting ffmpeg.
-void RestoreChildSignal();
 
 // The name ffmpeg reads as the file `path` whatever it looks like: "file:" and the path made
 // absolute against the current folder, links left as they are; a relative "take:1.mp4" would
@@ -61,8 +53,7 @@ private:
     void* mProcess = nullptr;  // HANDLEs
     void* mInput = nullptr;
 #else
-    pid_t mPid = -1;
-    int mInput = -1;
+    Kor::ChildProcess mFfmpeg;
 #endif
     uint32_t mWidth = 0;
     uint32_t mHeight = 0;

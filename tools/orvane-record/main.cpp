@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "OpenGlLib/FrameStreamFormat.h"
+#include "PlatformLib/ChildProcess.h"
 #include "PlatformLib/Process.h"
 #include "PlatformLib/Utf8Path.h"
 #include "tools/orvane-record/FrameRecorder.h"
@@ -69,9 +70,6 @@ void printSummary(const RecordOptions& options, const FrameStreamParser& parser,
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before any ffmpeg is started: an ignored SIGCHLD inherited from the launcher would lose
-    // its exit status, and a failed video would pass for a finished one.
-    RestoreChildSignal();
     // UTF-8 words, whatever the system's code page (Windows hands argv over in its ANSI one).
     std::vector<std::string> arguments = Kor::CommandLineArguments(argc, argv);
     if (!arguments.empty()) {
@@ -89,7 +87,7 @@ int main(int argc, char** argv) {
     }
     std::string ffmpeg;
     if (!options.videoFile.empty()) {
-        ffmpeg = FindExecutable(options.ffmpeg.empty() ? "ffmpeg" : options.ffmpeg);
+        ffmpeg = Kor::FindExecutable(options.ffmpeg.empty() ? "ffmpeg" : options.ffmpeg);
         if (ffmpeg.empty() && !options.ffmpeg.empty()) {
             std::fprintf(stderr, "orvane-record: --ffmpeg %s: there is no program of that name\n",
                          options.ffmpeg.c_str());
