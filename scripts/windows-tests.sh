@@ -48,5 +48,8 @@ if [ "${ORVANE_WINE_WINDOW_TEST:-1}" != 0 ]; then
     cmake -S . -B build/wine-window -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WERROR=ON \
         -DORVANE_BENCH=OFF -DORVANE_WINDOWS_BUILD_DIR="$PWD/$build" >/dev/null
     cmake --build build/wine-window --target WineWindowTest WineZipTest
+    # The server above started Wine's desktop without a display; the first window on a test's
+    # own X server would then fail ("Invalid window handle"). Each window test starts its own.
+    "$wineserver" -k 2>/dev/null || true
     ctest --test-dir build/wine-window -L wine --no-tests=error --output-on-failure
 fi
