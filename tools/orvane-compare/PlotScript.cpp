@@ -587,7 +587,23 @@ void pathPanel(std::string& s, const PlotRequest& r, const Style& style) {
 
     margins(s, kLowerPanel);
     legendBeside(s, kLowerPanel);
-    s += "set size ratio -1\nset autoscale\nset xrange [*:*]\nset yrange [*:*]\n";
+    // Equal scales over the whole panel: the ranges are those of the side that binds, widened on
+    // the other, so that a path flat in this plane (a KITTI drive seen in x-y) still gets the
+    // panel's room rather than a strip of it.
+    const double boxWidth = (kLowerPanel.right - kLowerPanel.left) * r.width;
+    const double boxHeight = (kLowerPanel.top - kLowerPanel.bottom) * r.height;
+    const double unit = pixel > 0 && std::isfinite(pixel) ? pixel * 1.05 : 1 / boxHeight;
+    const double uMiddle = (extent.uLow + extent.uHigh) / 2;
+    const double vMiddle = (extent.vLow + extent.vHigh) / 2;
+    s += "set size ratio -1\nset autoscale\nset xrange [";
+    appendNumber(s, uMiddle - unit * boxWidth / 2, 10);
+    s += ":";
+    appendNumber(s, uMiddle + unit * boxWidth / 2, 10);
+    s += "]\nset yrange [";
+    appendNumber(s, vMiddle - unit * boxHeight / 2, 10);
+    s += ":";
+    appendNumber(s, vMiddle + unit * boxHeight / 2, 10);
+    s += "]\n";
     const std::string uName = plane.uName, vName = plane.vName;
     s += "set xlabel " + quoted(uName + " (m)") + "\nset ylabel " + quoted(vName + " (m)") + "\n";
     if (coloured) {
