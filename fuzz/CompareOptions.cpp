@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/CommandWords.h"
+
 #include "tools/orvane-compare/CompareOptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> words(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            words.emplace_back();
-        } else {
-            words.back().push_back(static_cast<char>(data[i]));
-        }
-    }
+    const std::vector<std::string> words = OrvaneFuzz::commandWords(data, size);
     const OrvaneCompare::ParsedCompareOptions parsed = OrvaneCompare::parseCompareOptions(words);
     const OrvaneCompare::CompareOptions& o = parsed.options;
     if (!parsed.error.empty() || o.help) {

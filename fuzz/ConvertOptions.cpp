@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/CommandWords.h"
+
 #include "app/TrajectoryProcessing.h"
 #include "tools/orvane-convert/ConvertOptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> words(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            words.emplace_back();
-        } else {
-            words.back().push_back(static_cast<char>(data[i]));
-        }
-    }
+    const std::vector<std::string> words = OrvaneFuzz::commandWords(data, size);
     const OrvaneConvert::ParsedOptions parsed = OrvaneConvert::parseConvertOptions(words);
     const OrvaneConvert::ConvertOptions& options = parsed.options;
     if (!parsed.error.empty() || options.help) {

@@ -17,21 +17,12 @@
 #include "tests/support/PngImage.h"
 #include "tests/support/ShippedMenu.h"
 #include "tests/support/TempDir.h"
+#include "tests/wine/WineOptions.h"
 
 namespace {
 
 using OrvaneTest::RGB;
 using OrvaneTest::WindowImage;
-
-OrvaneTest::ProcessOptions wineOptions() {
-    OrvaneTest::ProcessOptions options;
-    options.setEnv = {{"WINEPREFIX", ORVANE_WINEPREFIX},
-                      {"WINEDEBUG", "-all"},
-                      {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-                      {"LANG", "C.UTF-8"},
-                      {"LC_ALL", "C.UTF-8"}};
-    return options;
-}
 
 // Where the initial camera (no rotation but 0.35 rad about x, distance 2) draws p in a client
 // area of the given size: the frustum is as wide as it is near, its height follows the aspect.
@@ -65,7 +56,8 @@ TEST(WineWindowTest, TheWindowsProgramDrawsTakesConsoleAndMenuInputAndClosesWith
     }
     const std::string file = dir.write("points.txt", records);
 
-    OrvaneTest::OrvaneOnXvfb orvane({ORVANE_WINDOWS_EXE, file}, ORVANE_WINE64, wineOptions());
+    OrvaneTest::OrvaneOnXvfb orvane({ORVANE_WINDOWS_EXE, file}, ORVANE_WINE64,
+                                    OrvaneTest::wineOptions());
     const unsigned long window = orvane.window();
     ASSERT_NE(window, 0u) << "no window titled Orvane";
     OrvaneTest::XSession& x = orvane.x();
@@ -134,7 +126,7 @@ TEST(WineWindowTest, TheWindowsProgramDrawsTakesConsoleAndMenuInputAndClosesWith
     auto recorder = std::async(std::launch::async, [&] {
         return OrvaneTest::runProcess(
             {ORVANE_WINE64, ORVANE_RECORD_WINDOWS_EXE, "--frames", "3", "--png", "Z:" + shots},
-            wineOptions());
+            OrvaneTest::wineOptions());
     });
     const OrvaneTest::ProcessResult recorded = recorder.get();
     EXPECT_EQ(recorded.status, 0) << recorded.err;

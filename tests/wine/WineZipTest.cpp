@@ -13,6 +13,7 @@
 #include "tests/support/OrvaneOnXvfb.h"
 #include "tests/support/ShippedMenu.h"
 #include "tests/support/TempDir.h"
+#include "tests/wine/WineOptions.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ const std::vector<std::string> kPrograms = {"orvane", "orvane-record", "orvane-c
 const char* const kExamples = R"(share\doc\orvane\examples\)";
 
 OrvaneTest::ProcessOptions wineIn(const fs::path& folder) {
-    OrvaneTest::ProcessOptions options;
-    options.setEnv = {{"WINEPREFIX", ORVANE_WINEPREFIX},
-                      {"WINEDEBUG", "-all"},
-                      {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-                      {"LANG", "C.UTF-8"},
-                      {"LC_ALL", "C.UTF-8"}};
-    options.workingDirectory = folder.string();
+    OrvaneTest::ProcessOptions options = OrvaneTest::wineOptions(folder.string());
     options.timeout = std::chrono::minutes(2);
     return options;
 }
