@@ -13,6 +13,27 @@ std::optional<LineShape> PoseLinesReport::likelyShape(InputFormat format) const 
     return std::nullopt;
 }
 
+void PoseLinesReport::refuse(std::uint64_t number, std::string reason) {
+    if (refused.size() < kReportedRefusals) {
+        refused.push_back({number, std::move(reason)});
+    }
+    ++refusedLines;
+}
+
+std::vector<std::string> PoseLinesReport::refusalMessages(const std::string& name,
+                                                          bool records) const {
+    std::vector<std::string> messages;
+    for (const RefusedLine& line : refused) {
+        messages.push_back(name + (records ? ": record " : ":") + std::to_string(line.line) + ": " +
+                           line.reason);
+    }
+    if (refusedLines > refused.size()) {
+        messages.push_back(name + ": " + std::to_string(refusedLines - refused.size()) + " more " +
+                           (records ? "records" : "lines") + " refused");
+    }
+    return messages;
+}
+
 PoseLines::PoseLines(LineReader& lines, InputFormat format)
     : mLines(lines), mFormat(format), mParse(infoOf(format).parse) {}
 
@@ -43,10 +64,7 @@ void PoseLines::refuse(const std::string& reason) {
 }
 
 void PoseLines::refuseLine(std::string_view line, const std::string& reason) {
-    if (mReport.refused.size() < PoseLinesReport::kReportedRefusals) {
-        mReport.refused.push_back({mLines.lineNumber(), reason});
-    }
-    ++mReport.refusedLines;
+    mReport.refuse(mLines.lineNumber(), reason);
     ++mReport.refusedShapes[static_cast<std::size_t>(shapeOfLine(line))];
 }
 

@@ -31,6 +31,13 @@ struct PoseLinesReport {
 
     static constexpr std::size_t kReportedRefusals = 10;
 
+    // Counts a refused line (or record, for files read by record) and keeps its number and
+    // reason while fewer than kReportedRefusals are kept.
+    void refuse(std::uint64_t number, std::string reason);
+    // The refusals for people, a line each: "<name>:<n>: <reason>", or "<name>: record <n>:
+    // <reason>" with `records`, then "<name>: <k> more lines refused" for those not kept.
+    std::vector<std::string> refusalMessages(const std::string& name, bool records) const;
+
     // The format that most refused lines look like, when it is not `format` and more than
     // half of them have its shape.
     std::optional<LineShape> likelyShape(InputFormat format) const;

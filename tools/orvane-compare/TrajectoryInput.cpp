@@ -20,6 +20,7 @@
 #include "formats/LineReader.h"
 #include "formats/PoseConversion.h"
 #include "formats/PoseLines.h"
+#include "tools/orvane-compare/NumberText.h"
 
 namespace OrvaneCompare {
 
@@ -27,6 +28,10 @@ namespace {
 
 using Kor::formats::InputFormat;
 using Kor::formats::LineShape;
+
+void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+    to.insert(to.end(), lines.begin(), lines.end());
+}
 
 std::string systemReason() {
     return std::strerror(errno != 0 ? errno : EIO);
@@ -131,14 +136,7 @@ void readLines(const std::string& path, InputFormat format, TrajectoryInput& inp
         input.series.append(time, Eigen::Vector3d(p[0], p[1], p[2]), q);
     }
     const Kor::formats::PoseLinesReport& report = poseLines.report();
-    for (const Kor::formats::RefusedLine& refused : report.refused) {
-        input.errors.push_back(path + ":" + std::to_string(refused.line) + ": " + refused.reason);
-    }
-    if (report.refusedLines > report.refused.size()) {
-        input.errors.push_back(path + ": " +
-                               std::to_string(report.refusedLines - report.refused.size()) +
-                               " more lines refused");
-    }
+    append(input.errors, report.refusalMessages(path, false));
     if (const auto shape = report.likelyShape(format)) {
         input.errors.push_back("most refused lines of " + path + " look like " +
                                std::string(Kor::formats::displayNameOf(*shape)) +
@@ -170,26 +168,6 @@ bool appendOrvanePose(double time, Kor::Mat3 R, const Kor::Vec3& t, PoseSeries& 
     return true;
 }
 
-// Records refused by number, the first ten of them named.
-struct RefusedRecords {
-    std::size_t count = 0;
-
-    void refuse(const std::string& path, std::size_t record, const std::string& reason,
-                TrajectoryInput& input) {
-        if (++count <= Kor::formats::PoseLinesReport::kReportedRefusals) {
-            input.errors.push_back(path + ": record " + std::to_string(record) + ": " + reason);
-        }
-    }
-    void finish(const std::string& path, TrajectoryInput& input) const {
-        if (count > Kor::formats::PoseLinesReport::kReportedRefusals) {
-            input.errors.push_back(
-                path + ": " +
-                std::to_string(count - Kor::formats::PoseLinesReport::kReportedRefusals) +
-                " more records refused");
-        }
-    }
-};
-
 void readPoseFile(const std::string& path, TrajectoryInput& input) {
     Kor::PoseFileReader reader;
     errno = 0;
@@ -204,14 +182,14 @@ void readPoseFile(const std::string& path, TrajectoryInput& input) {
     double time = 0;
     Kor::Mat3 R;
     Kor::Vec3 t;
-    RefusedRecords refused;
+    Kor::formats::PoseLinesReport refused;
     std::string reason;
     for (std::size_t record = 1; reader.readNext(time, R, t); ++record) {
         if (!appendOrvanePose(time, R, t, input.series, reason)) {
-            refused.refuse(path, record, reason, input);
+            refused.refuse(record, reason);
         }
     }
-    refused.finish(path, input);
+    append(input.errors, refused.refusalMessages(path, true));
 }
 
 void readSplineFile(const std::string& path, TrajectoryInput& input) {
@@ -232,23 +210,22 @@ void readSplineFile(const std::string& path, TrajectoryInput& input) {
             "fit in memory");
     }
     if (sampled.states.empty()) {
-        input.errors.push_back(path + " samples to no pose: a spline file with " +
-                               std::to_string(intervals) +
-                               " valid intervals that can be sampled every " +
-                               std::to_string(Kor::kSampleStep).substr(0, 4) + " s");
+        input.errors.push_back(
+            path + " samples to no pose: a spline file with " + std::to_string(intervals) +
+            " valid intervals that can be sampled every " + numberText(Kor::kSampleStep) + " s");
         return;
     }
     input.series.reserve(sampled.states.size());
-    RefusedRecords refused;
+    Kor::formats::PoseLinesReport refused;
     std::string reason;
     for (std::size_t k = 0; k < sampled.states.size(); ++k) {
         const Kor::TrajectoryState& state = sampled.states[k];
         if (!appendOrvanePose(state.time, state.rotation, state.translation, input.series,
                               reason)) {
-            refused.refuse(path + " (sampled)", k + 1, reason, input);
+            refused.refuse(k + 1, reason);
         }
     }
-    refused.finish(path, input);
+    append(input.errors, refused.refusalMessages(path + " (sampled)", true));
 }
 
 }  // namespace
@@ -258,8 +235,10 @@ TrajectoryInput readTrajectoryInput(const std::string& path, std::optional<Input
     TrajectoryInput input;
     const bool orvaneName =
         Kor::isSplinePath(path) || Kor::poseFormatOf(path) == Kor::PoseFormat::Binary;
+    // A text file's first lines tell its format when none is named, and whether one named
+    // Orvane's looks like another's; a file of a named line format is not read twice for it.
     std::optional<Kor::formats::FileStart> start;
-    if (!orvaneName) {
+    if (!orvaneName && (!format || *format == InputFormat::Orvane)) {
         start = Kor::formats::readFileStartOf(path);
     }
     if (!format) {

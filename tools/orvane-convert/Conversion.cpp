@@ -35,11 +35,7 @@ ConversionReport convertLines(Kor::formats::LineReader& lines, const ConversionS
         ++report.poses;
     }
     static_cast<Kor::formats::PoseLinesReport&>(report) = poseLines.report();
-    if (report.refusedLines > 0) {
-        // Nothing is written, so nothing was kept out of order.
-        report.outOfOrder.clear();
-        report.outOfOrderPoses = 0;
-    }
+    report.forgetOutOfOrderWhenRefused();
     return report;
 }
 

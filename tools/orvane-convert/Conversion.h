@@ -44,17 +44,18 @@ struct ConversionReport : Kor::formats::PoseLinesReport {
     // Orvane's pose files: a binary file ended in a partial record, which was left out.
     bool partialRecord = false;
 
-    void refuse(std::uint64_t number, std::string reason) {
-        if (refused.size() < kReportedRefusals) {
-            refused.push_back({number, std::move(reason)});
-        }
-        ++refusedLines;
-    }
     void noteOutOfOrder(std::uint64_t line, std::string reason) {
         if (outOfOrder.size() < kReportedRefusals) {
             outOfOrder.push_back({line, std::move(reason)});
         }
         ++outOfOrderPoses;
+    }
+    // Nothing is written once a line is refused, so nothing was kept out of order.
+    void forgetOutOfOrderWhenRefused() {
+        if (refusedLines > 0) {
+            outOfOrder.clear();
+            outOfOrderPoses = 0;
+        }
     }
 
     bool succeeded() const {

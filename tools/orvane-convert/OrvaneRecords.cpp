@@ -68,18 +68,14 @@ ConversionReport convertOrvaneRecords(Kor::PoseFileReader& reader,
     }
     if (!reader.endedAfterWholeRecord()) {
         if (reader.format() == Kor::PoseFormat::Text) {
-            report.refuse(record,
-                          "not a record of 13 numbers, from byte " +
-                              std::to_string(reader.textPosition()) +
-                              " on (Orvane reads the records before it)");
+            report.refuse(record, "not a record of 13 numbers, from byte " +
+                                      std::to_string(reader.textPosition()) +
+                                      " on (Orvane reads the records before it)");
         } else {
             report.partialRecord = true;
         }
     }
-    if (report.refusedLines > 0) {
-        report.outOfOrder.clear();
-        report.outOfOrderPoses = 0;
-    }
+    report.forgetOutOfOrderWhenRefused();
     return report;
 }
 

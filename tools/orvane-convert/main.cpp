@@ -23,14 +23,9 @@ std::string placeOf(const FileConversion& result, std::uint64_t number) {
 void reportFailure(const FileConversion& result, const ConvertOptions& options) {
     const ConversionReport& lines = result.report;
     const char* input = result.inputName.c_str();
-    for (const Kor::formats::RefusedLine& refused : lines.refused) {
-        std::fprintf(stderr, "orvane-convert: %s: %s\n", placeOf(result, refused.line).c_str(),
-                     refused.reason.c_str());
-    }
-    if (lines.refusedLines > lines.refused.size()) {
-        std::fprintf(stderr, "orvane-convert: %s: %llu more %s refused\n", input,
-                     static_cast<unsigned long long>(lines.refusedLines - lines.refused.size()),
-                     lines.numbersAreRecords ? "records" : "lines");
+    for (const std::string& message :
+         lines.refusalMessages(result.inputName, lines.numbersAreRecords)) {
+        std::fprintf(stderr, "orvane-convert: %s\n", message.c_str());
     }
     if (const auto shape = lines.likelyShape(options.conversion.format);
         shape && !lines.numbersAreRecords) {
